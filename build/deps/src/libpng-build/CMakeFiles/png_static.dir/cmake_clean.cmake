@@ -1,0 +1,43 @@
+file(REMOVE_RECURSE
+  "CMakeFiles/png_static.dir/png.c.obj"
+  "CMakeFiles/png_static.dir/png.c.obj.d"
+  "CMakeFiles/png_static.dir/pngerror.c.obj"
+  "CMakeFiles/png_static.dir/pngerror.c.obj.d"
+  "CMakeFiles/png_static.dir/pngget.c.obj"
+  "CMakeFiles/png_static.dir/pngget.c.obj.d"
+  "CMakeFiles/png_static.dir/pngmem.c.obj"
+  "CMakeFiles/png_static.dir/pngmem.c.obj.d"
+  "CMakeFiles/png_static.dir/pngpread.c.obj"
+  "CMakeFiles/png_static.dir/pngpread.c.obj.d"
+  "CMakeFiles/png_static.dir/pngread.c.obj"
+  "CMakeFiles/png_static.dir/pngread.c.obj.d"
+  "CMakeFiles/png_static.dir/pngrio.c.obj"
+  "CMakeFiles/png_static.dir/pngrio.c.obj.d"
+  "CMakeFiles/png_static.dir/pngrtran.c.obj"
+  "CMakeFiles/png_static.dir/pngrtran.c.obj.d"
+  "CMakeFiles/png_static.dir/pngrutil.c.obj"
+  "CMakeFiles/png_static.dir/pngrutil.c.obj.d"
+  "CMakeFiles/png_static.dir/pngset.c.obj"
+  "CMakeFiles/png_static.dir/pngset.c.obj.d"
+  "CMakeFiles/png_static.dir/pngtrans.c.obj"
+  "CMakeFiles/png_static.dir/pngtrans.c.obj.d"
+  "CMakeFiles/png_static.dir/pngwio.c.obj"
+  "CMakeFiles/png_static.dir/pngwio.c.obj.d"
+  "CMakeFiles/png_static.dir/pngwrite.c.obj"
+  "CMakeFiles/png_static.dir/pngwrite.c.obj.d"
+  "CMakeFiles/png_static.dir/pngwtran.c.obj"
+  "CMakeFiles/png_static.dir/pngwtran.c.obj.d"
+  "CMakeFiles/png_static.dir/pngwutil.c.obj"
+  "CMakeFiles/png_static.dir/pngwutil.c.obj.d"
+  "libpng16.a"
+  "libpng16.pdb"
+  "pnglibconf.c"
+  "pnglibconf.h"
+  "pnglibconf.out"
+  "pngprefix.h"
+)
+
+# Per-language clean rules from dependency scanning.
+foreach(lang C)
+  include(CMakeFiles/png_static.dir/cmake_clean_${lang}.cmake OPTIONAL)
+endforeach()

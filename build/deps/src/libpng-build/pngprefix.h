@@ -1,0 +1,1 @@
+/* No libpng symbol prefix configured. */

@@ -1,0 +1,39 @@
+#include "core/settings_file.h"
+
+#include "core/files.h"
+#include "core/portable/ini_text.h"
+#include "core/portable/number_text.h"
+#include "core/text.h"
+
+namespace SettingsFile {
+namespace {
+
+// The profile functions read values into a 10240-byte buffer.
+constexpr size_t kMaxValueBytes = 10239;
+
+}  // namespace
+
+std::wstring read(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback) {
+  auto file = files::readAll(path);
+  if (!file) return fallback;
+  auto value = ini_text::find(*file, text::toGbk(section), text::toGbk(key));
+  if (!value) return fallback;
+  if (value->size() > kMaxValueBytes) value->resize(kMaxValueBytes);
+  return text::fromGbk(*value);
+}
+
+bool write(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+  std::string before = files::readAll(path).value_or(std::string());
+  return files::replaceAtomically(path, ini_text::set(before, text::toGbk(section), text::toGbk(key), text::toGbk(value)));
+}
+
+int readInteger(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback) {
+  return number_text::truncateToInt(static_cast<double>(number_text::leadingInteger(text::toGbk(read(path, section, key, fallback)))));
+}
+
+double readNumber(const std::wstring& path, const std::wstring& section, const std::wstring& key,
+                  const std::wstring& fallback) {
+  return number_text::leadingNumber(text::toGbk(read(path, section, key, fallback)));
+}
+
+}  // namespace SettingsFile

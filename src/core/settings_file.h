@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+// A private-profile (INI) file whose section names, keys and values are code page 936 bytes, as the
+// program's existing files hold them. Used for "Tvl.ini" and the picture folder's "Picture.ini".
+namespace SettingsFile {
+
+// The stored value, or fallback when the file or the key is missing. Never creates or changes the file.
+std::wstring read(const std::wstring& path, const std::wstring& section, const std::wstring& key,
+                  const std::wstring& fallback = L"");
+
+// Stores one key, creating the file and the section when missing; false when the file could not be
+// written (the former file is then unchanged).
+bool write(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value);
+
+// The stored text read as an integer (its leading integer, else 0) or as a number (its leading number with an optional fraction, else 0).
+int readInteger(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback);
+double readNumber(const std::wstring& path, const std::wstring& section, const std::wstring& key,
+                  const std::wstring& fallback);
+
+}  // namespace SettingsFile

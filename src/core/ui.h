@@ -1,0 +1,33 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Small pieces every window of the program shares.
+namespace ui {
+
+// The program ends when its last top-level window is gone: each top-level window calls windowLoaded
+// from WM_CREATE and windowUnloaded from WM_NCDESTROY.
+void windowLoaded();
+void windowUnloaded();
+
+// Lets every message already waiting in this thread's queue be handled, then returns.
+void processPendingEvents();
+
+// A font of the given pixel height (negative: character height) in the GB2312 character set.
+HFONT createFont(int height, int weight = FW_NORMAL, const wchar_t* face = L"");
+
+// The controls' default font (9 points, GB2312 character set), shared and never deleted.
+HFONT defaultFont();
+
+// Sets a control's font and, unless told otherwise, redraws it.
+void setFont(HWND control, HFONT font);
+
+// Registers a window class once; returns its name.
+const wchar_t* registerClass(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr,
+                             LPCWSTR cursor = IDC_ARROW, UINT style = 0);
+
+// Text of a window or control.
+std::wstring windowText(HWND window);
+
+}  // namespace ui

@@ -1,0 +1,3 @@
+#include "phraselist/reorder.h"
+
+void toggleReorderMode() {}

@@ -1,0 +1,3 @@
+#include "send/send_pipeline.h"
+
+bool sendPhrase(int) { return false; }

@@ -1,0 +1,5 @@
+#include "settings/settings_window.h"
+
+HWND settingsWindow() { return nullptr; }
+void loadSettingsModal() {}
+HWND loadSettingsModeless() { return nullptr; }
