@@ -1,0 +1,61 @@
+#include "core/portable/ini_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kFile =
+    "[Window]\r\n"
+    "X=100\r\n"
+    "y = 700 \r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "X=\"quoted\"\r\n"
+    "; X=comment\r\n";
+
+TEST(IniTextFind, FindsKeysAsTheProfileFunctionsDo) {
+  EXPECT_EQ(ini_text::find(kFile, "Window", "X"), "100");
+  EXPECT_EQ(ini_text::find(kFile, "window", "Y"), "700") << "ASCII names ignore case, blanks are trimmed";
+  EXPECT_EQ(ini_text::find(kFile, "Other", "X"), "quoted");
+  EXPECT_EQ(ini_text::find(kFile, "Other", "; X"), std::nullopt);
+  EXPECT_EQ(ini_text::find(kFile, "Missing", "X"), std::nullopt);
+  EXPECT_EQ(ini_text::find(kFile, "Window", "Z"), std::nullopt);
+  EXPECT_EQ(ini_text::find("", "Window", "X"), std::nullopt);
+}
+
+TEST(IniTextFind, DoubleByteNamesCompareExactly) {
+  // "窗口位置"/"X坐标" in code page 936; the second name differs only in a trail byte's letter case.
+  const std::string section = "\xB4\xB0\xBF\xDA\xCE\xBB\xD6\xC3";
+  const std::string file = "[" + section + "]\r\nX\xD7\xF8\xB1\xEA=100\r\n";
+  EXPECT_EQ(ini_text::find(file, section, "X\xD7\xF8\xB1\xEA"), "100");
+  EXPECT_EQ(ini_text::find(file, section, "x\xD7\xF8\xB1\xEA"), std::nullopt);
+}
+
+struct SetCase {
+  const char* name;
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+class IniTextSet : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(IniTextSet, ChangesOnlyTheOneKey) {
+  const SetCase& c = GetParam();
+  EXPECT_EQ(ini_text::set(c.before, c.section, c.key, c.value), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniTextSet,
+    ::testing::Values(SetCase{"NewFile", "", "S", "k", "1", "[S]\r\nk=1\r\n"},
+                      SetCase{"ReplaceInPlace", "[S]\r\na=1\r\nk=old\r\nb=2\r\n", "S", "k", "new", "[S]\r\na=1\r\nk=new\r\nb=2\r\n"},
+                      SetCase{"AddToSectionBeforeNext", "[S]\r\na=1\r\n\r\n[T]\r\nk=9\r\n", "S", "k", "2",
+                              "[S]\r\na=1\r\nk=2\r\n\r\n[T]\r\nk=9\r\n"},
+                      SetCase{"AddSectionAtEnd", "[T]\r\nk=9", "S", "k", "2", "[T]\r\nk=9\r\n[S]\r\nk=2\r\n"},
+                      SetCase{"EmptyValue", "[S]\r\nk=1\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
+                      SetCase{"LastLineWithoutBreak", "[S]\r\na=1", "S", "k", "2", "[S]\r\na=1\r\nk=2\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
