@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// A decoded picture as the picture boxes draw it.
+struct DecodedFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // top-down rows, 0xAARRGGBB (premultiplied: no)
+  int delayMs = 0;               // how long the frame stays (animated GIF)
+};
+
+struct DecodedImage {
+  std::vector<DecodedFrame> frames;  // at least one; every frame the full image size, already composed
+};
+
+// A picture is not decoded when one frame has more pixels than this, and an animation keeps only the frames
+// that fit in it together: 64 megapixels are 256 MB of pixels, a quarter of what a 32-bit process can
+// count on.
+inline constexpr uint64_t kMaxPicturePixels = 64ull * 1024 * 1024;
