@@ -1,3 +1,123 @@
 #include "pictures/image_decode.h"
 
-std::optional<DecodedImage> decodeImageFile(const std::wstring&) { return std::nullopt; }
+#include <windows.h>
+#include <png.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <cstring>
+#include <new>
+#include <span>
+
+#include "core/files.h"
+#include "pictures/portable/gif_decoder.h"
+#include "pictures/portable/pcx_decoder.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+using Bytes = std::span<const uint8_t>;
+
+bool startsWith(Bytes bytes, std::initializer_list<uint8_t> start) {
+  return bytes.size() >= start.size() && std::memcmp(bytes.data(), start.begin(), start.size()) == 0;
+}
+
+std::optional<DecodedImage> oneFrame(int width, int height, std::vector<uint32_t> pixels) {
+  DecodedImage image;
+  image.frames.push_back(DecodedFrame{width, height, std::move(pixels), 0});
+  return image;
+}
+
+std::optional<DecodedImage> decodePng(Bytes bytes) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+  if (static_cast<uint64_t>(png.width) * png.height > kMaxPicturePixels) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB
+  std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;  // frees on failure
+  return oneFrame(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels));
+}
+
+// COM for this thread while a decode runs, unless the thread already has it.
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+std::optional<DecodedImage> decodeWithImagingComponent(Bytes bytes) {
+  ComScope com;
+  ComPtr<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+    return std::nullopt;
+  ComPtr<IWICStream> stream;
+  if (FAILED(factory->CreateStream(&stream)) ||
+      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
+    return std::nullopt;
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
+    return std::nullopt;
+
+  UINT frameCount = 0;
+  if (FAILED(decoder->GetFrameCount(&frameCount))) return std::nullopt;
+  ComPtr<IWICBitmapFrameDecode> largest;
+  uint64_t largestPixels = 0;
+  for (UINT i = 0; i < frameCount; ++i) {
+    ComPtr<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+    if (FAILED(decoder->GetFrame(i, &frame)) || FAILED(frame->GetSize(&width, &height))) continue;
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    if (pixels > largestPixels) {
+      largest = frame;
+      largestPixels = pixels;
+    }
+  }
+  if (!largest || largestPixels > kMaxPicturePixels) return std::nullopt;
+
+  ComPtr<IWICBitmapSource> converted;
+  if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, largest.Get(), &converted))) return std::nullopt;
+  UINT width = 0, height = 0;
+  if (FAILED(converted->GetSize(&width, &height)) || static_cast<uint64_t>(width) * height != largestPixels)
+    return std::nullopt;
+  std::vector<uint32_t> pixels(static_cast<size_t>(largestPixels));
+  if (FAILED(converted->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size() * 4),
+                                   reinterpret_cast<BYTE*>(pixels.data()))))
+    return std::nullopt;
+  return oneFrame(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+}
+
+}  // namespace
+
+std::optional<DecodedImage> decodeImageFile(const std::wstring& path) {
+  try {
+    const std::optional<std::string> file = files::readAll(path);
+    if (!file) return std::nullopt;
+    const Bytes bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
+    if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return decodePng(bytes);
+    if (startsWith(bytes, {'G', 'I', 'F', '8'})) return decodeGif(bytes);
+    if (startsWith(bytes, {0x0A})) return decodePcx(bytes);
+    if (startsWith(bytes, {'B', 'M'}) || startsWith(bytes, {0xFF, 0xD8, 0xFF}) || startsWith(bytes, {0, 0, 1, 0}))
+      return decodeWithImagingComponent(bytes);
+    if (startsWith(bytes, {0, 0, 2, 0})) {
+      // A cursor is an icon whose directory also names hot spots; the icon decoder reads it as one.
+      std::string asIcon = *file;
+      asIcon[2] = 1;
+      return decodeWithImagingComponent({reinterpret_cast<const uint8_t*>(asIcon.data()), asIcon.size()});
+    }
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}

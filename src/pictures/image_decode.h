@@ -1,20 +1,12 @@
 #pragma once
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-// Decodes an image file of any kind the picture boxes show (BMP, JPEG, PNG, GIF, icon, cursor, PCX).
-struct DecodedFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // top-down rows, 0xAARRGGBB (premultiplied: no)
-  int delayMs = 0;               // how long the frame stays (animated GIF)
-};
+#include "pictures/portable/decoded_image.h"
 
-struct DecodedImage {
-  std::vector<DecodedFrame> frames;  // at least one; every frame the full image size, already composed
-};
-
-// Nothing when the file cannot be read, is of another kind, or is too large to be sensible.
+// Decodes an image file of any kind the picture boxes show (BMP, JPEG, PNG, GIF, icon, cursor, PCX), told
+// by its contents. PNG goes through libpng, GIF and PCX through our own decoders, the others through the
+// Windows Imaging Component; of an icon or cursor with several images the largest is taken.
+// Nothing when the file cannot be read, is of another kind (TIFF among them), is damaged, or is too large
+// to be sensible (see kMaxPicturePixels).
 std::optional<DecodedImage> decodeImageFile(const std::wstring& path);

@@ -7,6 +7,7 @@
 // its size (animated GIFs play). It never takes the focus; mouse button releases are passed to the parent
 // as WM_LBUTTONUP / WM_RBUTTONUP notifications through WM_PARENTNOTIFY-free WM_COMMAND:
 //   WM_COMMAND, MAKEWPARAM(id, kPictureBoxLeftClick or kPictureBoxRightClick), (LPARAM)box
+// It answers WM_PRINTCLIENT with what it shows.
 inline constexpr WORD kPictureBoxLeftClick = 1;
 inline constexpr WORD kPictureBoxRightClick = 2;
 
