@@ -1,5 +1,264 @@
 #include "pictures/picture_panel.h"
 
-HWND picturePanelWindow() { return nullptr; }
-void loadPicturePanel() {}
-void placePicturePanel() {}
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <random>
+
+#include "core/app_state.h"
+#include "core/files.h"
+#include "core/flat_button.h"
+#include "core/handles.h"
+#include "core/settings_file.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "floatbar/float_bar.h"
+#include "pictures/image_kind.h"
+#include "pictures/picture_box.h"
+#include "pictures/picture_send.h"
+
+namespace {
+
+constexpr COLORREF kPanelColour = RGB(60, 89, 95);
+constexpr COLORREF kBoxColour = RGB(224, 234, 235);
+constexpr int kBoxSize = 88;
+constexpr int kButtonSize = 20;
+constexpr int kHintId = 21;
+constexpr int kFirstNumber = 15585;
+constexpr int kLastNumber = 95850;
+constexpr wchar_t kSection[] = L"Picture";
+
+HWND gPanel = nullptr;
+UniqueBrush gPanelBrush;
+UniqueBrush gHintBrush;
+UniqueFont gHintFont;
+PictureFileChooser gChooser = nullptr;
+PictureNumberDraw gNumberDraw = nullptr;
+
+std::wstring slotKey(PictureSlot slot) { return text::decimal(slot); }
+
+std::wstring slotRecord(PictureSlot slot) { return SettingsFile::read(appState.pictureIniPath, kSection, slotKey(slot)); }
+
+void writeSlotRecord(PictureSlot slot, const std::wstring& path) {
+  SettingsFile::write(appState.pictureIniPath, kSection, slotKey(slot), path);
+}
+
+POINT slotBoxPlace(PictureSlot slot) { return {1 + (slot - 1) % 2 * kBoxSize, 1 + (slot - 1) / 2 * kBoxSize}; }
+
+std::wstring desktopFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
+  std::wstring folder = path;
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+// The open-file dialog; it keeps the name chosen last as its preset file name.
+std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& initialFolder) {
+  static std::wstring lastChosen;
+  static constexpr wchar_t kFilter[] = L"图片格式文件（*.BMP;*.JPG;*.GIF;*.PNG)\0*.BMP;*.JPG;*.GIF;*.PNG\0";
+  std::wstring name = lastChosen;
+  name.resize(32768, L'\0');
+  OPENFILENAMEW ofn{sizeof(ofn)};
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = kFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.lpstrInitialDir = initialFolder.c_str();
+  ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  name.resize(wcslen(name.c_str()));
+  lastChosen = name;
+  return name;
+}
+
+int drawNumber() {
+  if (gNumberDraw) return gNumberDraw();
+  static std::mt19937 generator(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return std::uniform_int_distribution<int>(kFirstNumber, kLastNumber)(generator);
+}
+
+bool namedByAnotherSlot(PictureSlot slot, const std::wstring& path) {
+  for (PictureSlot other = 1; other <= kPictureSlotCount; ++other)
+    if (other != slot && CompareStringOrdinal(slotRecord(other).c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL)
+      return true;
+  return false;
+}
+
+// A fresh copy name in the picture folder. The number is drawn again while the name is taken, so a
+// new copy never overwrites another slot's copy (nor the slot's own, which may be the chosen file).
+std::wstring newCopyPath(PictureSlot slot, const ImageKind& kind) {
+  const std::wstring extension = kind == L"PNG" ? L".BMP" : L"." + kind;
+  for (;;) {
+    std::wstring path = appState.pictureFolder + L"\\" + text::decimal(drawNumber()) + extension;
+    if (!files::exists(path) && !namedByAnotherSlot(slot, path)) return path;
+  }
+}
+
+void showSlot(PictureSlot slot, const std::wstring& path) {
+  setPictureBoxFile(slotBox(slot), path);
+  ShowWindow(slotButton(slot), path.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+HWND createHint(HWND panel) {
+  HWND hint = CreateWindowExW(0, L"STATIC", L"鼠标右击可自定义图片", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+                              1, 441, 176, 18, panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintId)),
+                              GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(hint, gHintFont.get());
+  return hint;
+}
+
+void createControls(HWND panel) {
+  gHintFont.reset(ui::createFont(12));
+  const FlatButtonLook look{kPanelColour, kBoxColour, ui::defaultFont(), true};
+  // The buttons are created first so that they lie above the boxes they overlap.
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    const POINT box = slotBoxPlace(slot);
+    createFlatButton(panel, slot + 10, L"×", box.x + 67, box.y + 1, kButtonSize, kButtonSize, look, false);
+  }
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    const POINT place = slotBoxPlace(slot);
+    if (HWND box = createPictureBox(panel, slot, place.x, place.y, kBoxSize, kBoxSize, kBoxColour))
+      SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPSIBLINGS);
+  }
+  createHint(panel);
+}
+
+void onCreate(HWND panel) {
+  gPanel = panel;
+  ui::windowLoaded();
+  createControls(panel);
+  SetWindowLongW(panel, GWL_EXSTYLE, GetWindowLongW(panel, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
+  placePicturePanel();
+  appState.pictureFolder = dataFolder() + L"\\Picture";
+  appState.pictureIniPath = appState.pictureFolder + L"\\Picture.ini";
+  loadSlotPictures();
+  if (!files::exists(appState.pictureFolder)) CreateDirectoryW(appState.pictureFolder.c_str(), nullptr);
+}
+
+void onCommand(int id, int code) {
+  if (id >= 1 && id <= kPictureSlotCount) {
+    if (code == kPictureBoxLeftClick) sendSlotPicture(id);
+    if (code == kPictureBoxRightClick) replaceSlotPicture(id);
+  } else if (id > 10 && id <= 10 + kPictureSlotCount && code == BN_CLICKED) {
+    clearSlot(id - 10);
+  }
+}
+
+LRESULT onHintColour(HDC dc) {
+  SetTextColor(dc, kPanelColour);
+  SetBkColor(dc, kBoxColour);
+  return reinterpret_cast<LRESULT>(gHintBrush.get());
+}
+
+LRESULT CALLBACK picturePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    switch (message) {
+      case WM_CREATE:
+        onCreate(panel);
+        return 0;
+      case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+      case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+      case WM_CTLCOLORSTATIC:
+        return onHintColour(reinterpret_cast<HDC>(wParam));
+      case WM_DESTROY:
+        gPanel = nullptr;
+        return 0;
+      case WM_NCDESTROY:
+        ui::windowUnloaded();
+        break;
+    }
+  } catch (...) {
+  }
+  return DefWindowProcW(panel, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND picturePanelWindow() { return gPanel; }
+
+void loadPicturePanel() {
+  if (gPanel) return;
+  if (!gPanelBrush) gPanelBrush.reset(CreateSolidBrush(kPanelColour));
+  if (!gHintBrush) gHintBrush.reset(CreateSolidBrush(kBoxColour));
+  const wchar_t* cls = ui::registerClass(L"TavolinPicturePanel", picturePanelProc, gPanelBrush.get());
+  HWND panel = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                               kPicturePanelWidth, kPicturePanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  setShownQuietly(panel, true);
+}
+
+POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen) {
+  POINT place = current;
+  const long long twiceTop = 2LL * bar.top;  // compared with the half height without rounding
+  if (twiceTop < screen.cy) {
+    place = {bar.left, bar.bottom};
+  } else if (twiceTop > screen.cy) {
+    place = {bar.left, bar.top - panel.cy};
+  }
+  if (place.x < 0) place.x = 0;
+  if (place.x + panel.cx > screen.cx) place.x = screen.cx - panel.cx;
+  return place;
+}
+
+void placePicturePanel() {
+  HWND bar = floatBarWindow();
+  if (!gPanel || !bar) return;
+  RECT barRect, panelRect;
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(gPanel, &panelRect);
+  const POINT place = picturePanelPlace(barRect, {panelRect.left, panelRect.top},
+                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top},
+                                        {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  SetWindowPos(gPanel, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND slotBox(PictureSlot slot) { return gPanel ? GetDlgItem(gPanel, slot) : nullptr; }
+HWND slotButton(PictureSlot slot) { return gPanel ? GetDlgItem(gPanel, slot + 10) : nullptr; }
+
+void loadSlotPictures() {
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    const std::wstring path = slotRecord(slot);
+    if (path.empty()) continue;
+    if (!files::exists(path)) {
+      writeSlotRecord(slot, L"");
+      continue;
+    }
+    showSlot(slot, path);
+  }
+}
+
+void replaceSlotPicture(PictureSlot slot) {
+  const std::optional<std::wstring> chosen =
+      gChooser ? gChooser(gPanel, desktopFolder()) : chooseWithDialog(gPanel, desktopFolder());
+  if (!chosen || chosen->empty() || *chosen == L"\\") return;
+  const ImageKind kind = detectImageKind(*chosen);
+  const std::wstring oldCopy = slotRecord(slot);
+  const std::wstring newCopy = newCopyPath(slot, kind);
+  writeSlotRecord(slot, newCopy);
+  CopyFileW(chosen->c_str(), newCopy.c_str(), FALSE);
+  // The old copy goes only after the copy was made: the chosen file may be that very copy.
+  if (!oldCopy.empty()) DeleteFileW(oldCopy.c_str());
+  showSlot(slot, newCopy);
+}
+
+void clearSlot(PictureSlot slot) {
+  const std::wstring path = slotRecord(slot);
+  setPictureBoxFile(slotBox(slot), L"");
+  if (!path.empty()) DeleteFileW(path.c_str());
+  writeSlotRecord(slot, L"");
+  ShowWindow(slotButton(slot), SW_HIDE);
+}
+
+void setPictureFileChooser(PictureFileChooser chooser) { gChooser = chooser; }
+void setPictureNumberDraw(PictureNumberDraw draw) { gNumberDraw = draw; }
+
+// The boxes read a file wholly when they are given it and keep none open, so the picture folder can be
+// replaced under them; the panel keeps showing what it has loaded.
+void releasePictureFiles() {}
+void reloadPictureFiles() {}
