@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "phraselist/phrase_list_window.h"
+
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  int barLeft, barTop, widthStep, rowHeight, count, currentListHeight;
+  ListPlacement expected;
+};
+
+// A 1920 × 1080 screen and the 140 × 36 bar.
+ListPlacement place(const PlacementCase& c) {
+  ListPlacementInput in;
+  in.barLeft = c.barLeft, in.barTop = c.barTop, in.barWidth = 140, in.barHeight = 36;
+  in.screenWidth = 1920, in.screenHeight = 1080;
+  in.listWidthStep = c.widthStep;
+  in.rowHeight = c.rowHeight;
+  in.phraseCount = c.count;
+  in.currentListHeight = c.currentListHeight;
+  return computeListPlacement(in);
+}
+
+TEST(ListPlacement, BesideTheBarWithinTheScreen) {
+  // expected: left, top, width, height, list width, list height, column width
+  const PlacementCase cases[] = {
+      {"below a bar in the upper half", 500, 100, 1, 23, 4, 0, {500, 136, 360, 94, 358, 92, 358}},
+      {"above a bar in the lower half", 500, 900, 1, 23, 4, 0, {500, 806, 360, 94, 358, 92, 358}},
+      {"below a bar exactly at the middle", 500, 540, 1, 23, 4, 0, {500, 576, 360, 94, 358, 92, 358}},
+      {"too tall above: from the top to the bar", 500, 700, 1, 23, 40, 0, {500, 0, 360, 700, 358, 698, 341}},
+      {"too tall below: ends 30 above the bottom", 500, 300, 1, 23, 40, 0, {500, 336, 360, 714, 358, 712, 341}},
+      {"sticking out left starts at 0", -50, 100, 1, 23, 4, 0, {0, 136, 360, 94, 358, 92, 358}},
+      {"sticking out right ends at the edge", 1800, 100, 35, 23, 4, 0, {1220, 136, 700, 94, 698, 92, 698}},
+      {"no phrases: a 2-pixel window", 500, 100, 1, 23, 0, 0, {500, 136, 360, 2, 358, 0, 358}},
+      {"width step 35", 500, 100, 35, 12, 3, 0, {500, 136, 700, 38, 698, 36, 698}},
+      {"font size without a row height keeps the list height", 500, 900, 1, 0, 4, 50, {500, 848, 360, 52, 358, 50, 358}},
+      {"bar at the very top, list too tall above", 500, 1, 1, 31, 40, 0, {500, 37, 360, 1013, 358, 1011, 341}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ListPlacement p = place(c);
+    EXPECT_EQ(p.left, c.expected.left);
+    EXPECT_EQ(p.top, c.expected.top);
+    EXPECT_EQ(p.width, c.expected.width);
+    EXPECT_EQ(p.height, c.expected.height);
+    EXPECT_EQ(p.listWidth, c.expected.listWidth);
+    EXPECT_EQ(p.listHeight, c.expected.listHeight);
+    EXPECT_EQ(p.columnWidth, c.expected.columnWidth);
+  }
+}
+
+TEST(ListPlacement, RowHeightsOfTheFontSizes) {
+  const int table[][2] = {{6, 12}, {8, 15}, {10, 17}, {12, 20}, {14, 23}, {16, 25}, {18, 28}, {20, 31},
+                          {0, 0},  {7, 0},  {22, 0},  {-6, 0}};
+  for (const auto& [size, height] : table) EXPECT_EQ(rowHeightFor(size), height) << "font size " << size;
+}
+
+}  // namespace
