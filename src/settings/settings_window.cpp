@@ -1,5 +1,679 @@
 #include "settings/settings_window.h"
 
-HWND settingsWindow() { return nullptr; }
-void loadSettingsModal() {}
-HWND loadSettingsModeless() { return nullptr; }
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/files.h"
+#include "core/handles.h"
+#include "core/phrase_store.h"
+#include "core/settings_file.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "floatbar/float_bar.h"
+#include "phraselist/phrase_list_window.h"
+#include "pictures/picture_panel.h"
+#include "settings/backup_restore.h"
+
+namespace {
+
+using namespace settings_ids;
+
+constexpr int kWindowWidth = 684;
+constexpr int kWindowHeight = 414;
+
+// The frame label's text is laid out in cells: 29 single-byte columns by 27 lines.
+constexpr int kFrameLines = 27;
+constexpr int kFrameColumns = 29;
+constexpr int kFrameCellWidth = 6;
+constexpr int kFrameLineHeight = 12;
+
+constexpr wchar_t kSaveFailed[] = L"保存失败，内容未保存！";
+
+struct Controls {
+  HWND 组合框_序号 = nullptr;
+  HWND 按钮_添加 = nullptr;
+  HWND 编辑框1 = nullptr;
+  HWND 透明标签4 = nullptr;
+  HWND 组合框_字体大小 = nullptr;
+  HWND 组合框_列表宽度 = nullptr;
+  HWND 选择框_Enrer = nullptr;
+  HWND 选择框_Ctrl = nullptr;
+  HWND 选择框_列表常驻 = nullptr;
+  HWND 选择框_F4 = nullptr;
+};
+
+HWND gWindow = nullptr;
+Controls gControls;
+HWND gLastFocus = nullptr;  // the control to give the focus back to when the window is activated again
+UniqueFont gEditorFont;
+UniqueFont gFrameFont;
+
+// While alive, the program's other top-level windows take no input.
+class OtherWindowsDisabled {
+ public:
+  OtherWindowsDisabled() {
+    for (HWND w : {floatBarWindow(), phraseListWindow(), picturePanelWindow()}) {
+      if (w && IsWindowEnabled(w)) {
+        EnableWindow(w, FALSE);
+        disabled_.push_back(w);
+      }
+    }
+  }
+  ~OtherWindowsDisabled() {
+    for (HWND w : disabled_)
+      if (IsWindow(w)) EnableWindow(w, TRUE);
+  }
+  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+ private:
+  std::vector<HWND> disabled_;
+};
+
+int showMessageBox(HWND owner, const std::wstring& message, const std::wstring& title, UINT type) {
+  OtherWindowsDisabled others;
+  return MessageBoxW(owner, message.c_str(), title.c_str(), type);
+}
+
+SettingsMessageBox gShowMessage = showMessageBox;
+
+void showMessage(const std::wstring& message, const std::wstring& title, UINT icon = 0) {
+  gShowMessage(gWindow, message, title, MB_OK | icon);
+}
+
+// ---- Controls ----
+
+HWND createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width,
+                   int height, DWORD exStyle = 0) {
+  HWND control = CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, width, height, gWindow,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(control, ui::defaultFont());
+  return control;
+}
+
+HWND createButton(int id, const wchar_t* caption, int x, int y, int width, int height) {
+  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, id, x, y, width, height);
+}
+
+HWND createCheckBox(int id, const wchar_t* caption, int x, int y, int width, int height) {
+  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id, x, y, width, height);
+}
+
+// A drop-down list whose closed field is exactly `height` pixels tall; the window itself also spans the
+// opened list.
+HWND createComboBox(int id, int x, int y, int width, int height, int listHeight) {
+  HWND combo = createControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, x, y, width,
+                             height + listHeight);
+  auto closedHeight = [combo] {
+    RECT r{};
+    GetWindowRect(combo, &r);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  // How the field's height turns into the window's differs between systems: adjust until it fits.
+  int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int tries = 0; tries < 3 && closedHeight() != height; ++tries) {
+    field += height - closedHeight();
+    if (field <= 0) break;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+  }
+  return combo;
+}
+
+void addEntry(HWND combo, const std::wstring& entryText, int value) {
+  const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.c_str()));
+  if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), value);
+}
+
+// A position past the last entry selects the last one; -1 (or less) selects none.
+void selectEntry(HWND combo, int position) {
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  if (position >= count) position = count - 1;
+  if (position < -1) position = -1;
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+int selectedPosition(HWND combo) {
+  const LRESULT position = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  return position == CB_ERR ? -1 : static_cast<int>(position);
+}
+
+// The value carried by the selected entry, -1 when nothing is selected.
+int selectedValue(HWND combo) {
+  const int position = selectedPosition(combo);
+  return position < 0 ? -1 : static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(position), 0));
+}
+
+bool isTicked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void setTicked(HWND box, bool ticked) { SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+std::wstring editorText() { return ui::windowText(gControls.编辑框1); }
+void setEditorText(const std::wstring& phrase) { SetWindowTextW(gControls.编辑框1, phrase.c_str()); }
+void focusEditor() { SetFocus(gControls.编辑框1); }
+
+void setEditorFontSize(int points) {
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  UniqueFont font(ui::createFont(height));
+  ui::setFont(gControls.编辑框1, font.get());
+  gEditorFont = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
+}
+
+// ---- The frame of the right-hand column ----
+
+int columnsOf(const std::wstring& s) {
+  int columns = 0;
+  for (wchar_t c : s) columns += c < 0x80 ? 1 : 2;  // a Chinese character takes two bytes, so two columns
+  return columns;
+}
+
+std::wstring frameText() {
+  struct Caption {
+    int line;
+    const wchar_t* caption;
+  };
+  static constexpr Caption kCaptions[] = {
+      {3, L"字体大小："}, {6, L"列表宽度："}, {10, L"自动发送："}, {16, L"快捷列表："}, {22, L"软件功能："}};
+  static constexpr int kRuleLines[] = {1, 8, 14, 20, 27};
+  const int inner = kFrameColumns - 2;
+  std::wstring out;
+  for (int line = 1; line <= kFrameLines; ++line) {
+    std::wstring row;
+    if (std::find(std::begin(kRuleLines), std::end(kRuleLines), line) != std::end(kRuleLines)) {
+      row = L"|" + std::wstring(inner, L'-') + L"|";
+    } else {
+      std::wstring inside;
+      for (const Caption& c : kCaptions)
+        if (c.line == line) inside = std::wstring(L" ") + c.caption;
+      row = L"|" + inside + std::wstring(inner - columnsOf(inside), L' ') + L"|";
+    }
+    if (line > 1) out += L"\r\n";
+    out += row;
+  }
+  return out;
+}
+
+int CALLBACK noteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool fontInstalled(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// A fixed-pitch font with Chinese characters twice as wide as Latin ones, so the frame's bars line up.
+HFONT createFrameFont() {
+  const wchar_t* face = L"";
+  for (const wchar_t* candidate : {L"NSimSun", L"新宋体", L"WenQuanYi Micro Hei Mono"}) {
+    if (fontInstalled(candidate)) {
+      face = candidate;
+      break;
+    }
+  }
+  return CreateFontW(-kFrameLineHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face);
+}
+
+// Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
+void drawFrame(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ former = SelectObject(dc, gFrameFont.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const std::wstring frame = ui::windowText(item.hwndItem);
+  int line = 0, column = 0;
+  for (wchar_t c : frame) {
+    if (c == L'\r') continue;
+    if (c == L'\n') {
+      ++line, column = 0;
+      continue;
+    }
+    if (c != L' ')
+      TextOutW(dc, item.rcItem.left + column * kFrameCellWidth, item.rcItem.top + line * kFrameLineHeight, &c, 1);
+    column += c < 0x80 ? 1 : 2;
+  }
+  SelectObject(dc, former);
+}
+
+void createControls() {
+  Controls& c = gControls;
+  createControl(WC_STATICW, L"序号：", SS_LEFT | SS_CENTERIMAGE, kNumberLabel, 12, 10, 40, 24);
+  c.组合框_序号 = createComboBox(kNumberList, 55, 10, 68, 24, 200);
+  createButton(kClear, L"清 空", 218, 10, 57, 24);
+  c.按钮_添加 = createButton(kAdd, L"添 加", 284, 10, 57, 24);
+  createButton(kModify, L"修 改", 350, 10, 57, 24);
+  createButton(kDelete, L"删 除 ", 418, 10, 57, 24);
+  c.编辑框1 = createControl(WC_EDITW, L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+                            kEditor, 10, 43, 483, 333, WS_EX_CLIENTEDGE);
+  SendMessageW(c.编辑框1, EM_SETLIMITTEXT, 0, 0);  // 0: as long as the system allows
+
+  c.组合框_字体大小 = createComboBox(kFontSize, 564, 18, 46, 24, 180);
+  for (int i = 0; i < 8; ++i) addEntry(c.组合框_字体大小, text::decimal(6 + 2 * i), 6 + 2 * i);
+  c.组合框_列表宽度 = createComboBox(kListWidth, 564, 54, 68, 24, 240);
+  for (int i = 0; i < 35; ++i) addEntry(c.组合框_列表宽度, text::decimal(360 + 10 * i) + L"px", i + 1);
+  c.选择框_Enrer = createCheckBox(kEnterRule, L"Enrer键", 564, 106, 85, 16);
+  c.选择框_Ctrl = createCheckBox(kCtrlEnterRule, L"Ctrl+Enter键", 564, 132, 101, 21);
+  c.选择框_列表常驻 = createCheckBox(kResident, L"列表常驻", 564, 178, 93, 16);
+  c.选择框_F4 = createCheckBox(kF4, L"弹出列表（F4)", 564, 206, 100, 16);
+  createButton(kBackup, L"备份", 563, 246, 45, 24);
+  createButton(kRestore, L"还原", 613, 246, 45, 24);
+  createButton(kAbout, L"关于", 562, 282, 96, 24);
+  createButton(kExit, L"退出程序", 521, 333, 134, 36);
+
+  // The frame lies beneath the column's controls and never paints over them.
+  gFrameFont.reset(createFrameFont());
+  c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
+  SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// ---- Phrase editor ----
+
+void fillNumberList(int recordCount) {
+  HWND list = gControls.组合框_序号;
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  for (int n = 1; n <= recordCount; ++n) addEntry(list, text::decimal(n), n);
+}
+
+void onSettingsCreated() {
+  const Controls& c = gControls;
+  if (files::exists(appState.databasePath)) {
+    // A store that cannot be read leaves the list and the edit box empty.
+    PhraseStore store;
+    store.open(appState.databasePath, true);
+    fillNumberList(store.recordCount());
+    setEditorText(text::fromUtf8(store.read()));
+    store.close();
+    selectEntry(c.组合框_序号, 0);
+    focusEditor();
+  } else if (!PhraseStore::create(appState.databasePath)) {
+    EnableWindow(c.按钮_添加, FALSE);
+  }
+  selectEntry(c.组合框_字体大小, (appState.listFontSize - 6) / 2);
+  setEditorFontSize(appState.listFontSize);
+  selectEntry(c.组合框_列表宽度, appState.listWidth - 1);
+  if (appState.sendRule == 1)
+    setTicked(c.选择框_Enrer, true);
+  else if (appState.sendRule == 2)
+    setTicked(c.选择框_Ctrl, true);
+  if (appState.residentList == 1) setTicked(c.选择框_列表常驻, true);
+  if (appState.hotkeyId > 0) setTicked(c.选择框_F4, true);
+  SetWindowPos(gWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  focusEditor();
+}
+
+void onNumberChosen() {
+  PhraseStore store;
+  store.open(appState.databasePath, true);
+  store.goTo(selectedPosition(gControls.组合框_序号) + 1);
+  setEditorText(text::fromUtf8(store.read()));
+  store.close();
+}
+
+// The store work of each edit runs from open to close first; the window changes only once the store has
+// saved it, so a store that cannot be written never loses the text in the edit box.
+void addPhrase() {
+  const std::wstring phrase = editorText();
+  if (phrase.empty()) {
+    showMessage(L"当前无内容，添加失败！", L"【添加】");
+    focusEditor();
+    return;
+  }
+  PhraseStore store;
+  bool saved = store.open(appState.databasePath) && store.append(text::toUtf8(phrase));
+  const int count = store.recordCount();
+  store.goTo(count);
+  const std::string stored = store.read();
+  saved = store.close() && saved;
+  if (!saved) {
+    showMessage(kSaveFailed, L"【添加】", MB_ICONERROR);
+    focusEditor();
+    return;
+  }
+  fillNumberList(count);
+  selectEntry(gControls.组合框_序号, count - 1);
+  setEditorText(text::fromUtf8(stored));
+  showMessage(L"添加成功！", L"【添加】");
+  focusEditor();
+  appState.phrasesChanged = 1;
+}
+
+void modifyPhrase() {
+  const int record = selectedValue(gControls.组合框_序号);
+  if (record == -1) {
+    focusEditor();
+    return;
+  }
+  PhraseStore store;
+  bool saved = store.open(appState.databasePath);
+  store.goTo(record);
+  saved = store.modify(text::toUtf8(editorText())) && saved;
+  saved = store.close() && saved;
+  focusEditor();
+  if (!saved) {
+    showMessage(kSaveFailed, L"【修改】", MB_ICONERROR);
+    return;
+  }
+  showMessage(L"修改成功！", L"【修改】", MB_ICONINFORMATION);
+  appState.phrasesChanged = 1;
+}
+
+void deletePhrase() {
+  const int record = selectedValue(gControls.组合框_序号);
+  if (record == -1) {
+    focusEditor();
+    return;
+  }
+  PhraseStore store;
+  bool saved = store.open(appState.databasePath);
+  store.goTo(record);
+  saved = store.markDeleted() && store.purge() && saved;
+  const int count = store.recordCount();
+  store.goTo(record > count ? record - 1 : record);
+  const std::string shown = store.read();
+  saved = store.close() && saved;
+  if (!saved) {
+    focusEditor();
+    showMessage(kSaveFailed, L"【删除】", MB_ICONERROR);
+    return;
+  }
+  fillNumberList(count);
+  selectEntry(gControls.组合框_序号, record - 1);
+  setEditorText(text::fromUtf8(shown));
+  focusEditor();
+  showMessage(L"已删除！", L"【删除】");
+  appState.phrasesChanged = 1;
+}
+
+void clearEditor() {
+  setEditorText(L"");
+  focusEditor();
+}
+
+void onSettingsClosing() {
+  if (!phraseListWindow()) return;
+  if (appState.phrasesChanged == 1) {
+    refillPhraseList();
+    placePhraseList();
+  } else if (appState.listLayoutChanged == 1) {
+    placePhraseList();
+  }
+}
+
+// ---- Preferences, about and exit ----
+
+void writeSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+  SettingsFile::write(appState.settingsPath, section, key, value);
+}
+
+void onFontSizeChosen() {
+  const int position = selectedPosition(gControls.组合框_字体大小);
+  if (position < 0) return;
+  appState.listFontSize = selectedValue(gControls.组合框_字体大小);
+  writeSetting(L"字体大小", L"字体大小", text::decimal(position));
+  setEditorFontSize(appState.listFontSize);
+  if (phraseListWindow()) setListBackground();
+  appState.listLayoutChanged = 1;
+}
+
+void onListWidthChosen() {
+  const int position = selectedPosition(gControls.组合框_列表宽度);
+  if (position < 0) return;
+  writeSetting(L"塔沃列表宽度", L"宽度", text::decimal(position));
+  appState.listWidth = position + 1;
+  appState.listLayoutChanged = 1;
+}
+
+// The two send-rule boxes exclude each other; both may be unticked.
+void onSendRuleClicked(HWND box, HWND other, int rule) {
+  if (isTicked(box)) {
+    writeSetting(L"设置", L"发送规则", text::decimal(rule));
+    setTicked(other, false);
+    appState.sendRule = rule;
+  } else {
+    writeSetting(L"设置", L"发送规则", L"0");
+    appState.sendRule = 0;
+  }
+}
+
+void onEnterRuleClicked() { onSendRuleClicked(gControls.选择框_Enrer, gControls.选择框_Ctrl, 1); }
+void onCtrlEnterRuleClicked() { onSendRuleClicked(gControls.选择框_Ctrl, gControls.选择框_Enrer, 2); }
+
+void onResidentClicked() {
+  const bool ticked = isTicked(gControls.选择框_列表常驻);
+  writeSetting(L"是否启用半悬浮", L"是否启用", ticked ? L"1" : L"0");
+  appState.residentList = ticked ? 1 : 0;
+}
+
+void onF4Clicked() {
+  if (isTicked(gControls.选择框_F4)) {
+    writeSetting(L"是否启用F4快捷键", L"是否启用", L"启用");
+    registerF4();
+  } else {
+    writeSetting(L"是否启用F4快捷键", L"是否启用", L"不启用");
+    UnregisterHotKey(floatBarWindow(), appState.hotkeyId);
+    appState.hotkeyId = -1;
+  }
+}
+
+void showAbout() {
+  const std::wstring about = std::wstring(L"程序作者：Tavolin 开发组\r\n\r\n") +
+                             L"发布日期：2021年5月7日\r\n\r\n" + L"当前版本：正式版 V21.5.7.13\r\n\r\n" +
+                             L"程序说明：感谢公司各位同事在试用中提出的宝贵意见，本程序免费提供使用。\r\n\r\n" +
+                             L"数据路径：" + dataFolder();
+  showMessage(about, L"程序说明");
+}
+
+void exitProgram() {
+  UnregisterHotKey(floatBarWindow(), appState.hotkeyId);  // fails harmlessly when F4 is not registered
+  if (HWND list = phraseListWindow()) DestroyWindow(list);
+  if (HWND panel = picturePanelWindow()) DestroyWindow(panel);
+  if (HWND bar = floatBarWindow()) DestroyWindow(bar);
+  if (gWindow) DestroyWindow(gWindow);
+  shutdown();
+  ExitProcess(0);
+}
+
+// ---- Backup and restore ----
+
+void onBackupClicked() { backupData(gWindow); }
+
+// The restore shows its own messages; after a replaced data folder the editor shows the restored store.
+void onRestoreClicked() {
+  if (restoreData(gWindow)) {
+    PhraseStore store;
+    store.open(appState.databasePath, true);
+    fillNumberList(store.recordCount());
+    selectEntry(gControls.组合框_序号, 0);
+    store.goTo(1);
+    setEditorText(text::fromUtf8(store.read()));
+    store.close();
+  }
+  appState.phrasesChanged = 1;
+}
+
+// ---- Window procedure ----
+
+void onCommand(int id, int code) {
+  const bool chosen = code == CBN_SELCHANGE, clicked = code == BN_CLICKED;
+  switch (id) {
+    case kNumberList:
+      if (chosen) onNumberChosen();
+      break;
+    case kClear:
+      if (clicked) clearEditor();
+      break;
+    case kAdd:
+      if (clicked) addPhrase();
+      break;
+    case kModify:
+      if (clicked) modifyPhrase();
+      break;
+    case kDelete:
+      if (clicked) deletePhrase();
+      break;
+    case kFontSize:
+      if (chosen) onFontSizeChosen();
+      break;
+    case kListWidth:
+      if (chosen) onListWidthChosen();
+      break;
+    case kEnterRule:
+      if (clicked) onEnterRuleClicked();
+      break;
+    case kCtrlEnterRule:
+      if (clicked) onCtrlEnterRuleClicked();
+      break;
+    case kResident:
+      if (clicked) onResidentClicked();
+      break;
+    case kF4:
+      if (clicked) onF4Clicked();
+      break;
+    case kBackup:
+      if (clicked) onBackupClicked();
+      break;
+    case kRestore:
+      if (clicked) onRestoreClicked();
+      break;
+    case kAbout:
+      if (clicked) showAbout();
+      break;
+    case kExit:
+      if (clicked) exitProgram();
+      break;
+  }
+}
+
+// Like a dialog, the window gives the focus back to the control that had it when it was left.
+void onActivate(HWND window, bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window, focus)) gLastFocus = focus;
+    return;
+  }
+  SetFocus(gLastFocus && IsWindow(gLastFocus) ? gLastFocus : gControls.编辑框1);
+}
+
+void onCreate(HWND window) {
+  gWindow = window;
+  gLastFocus = nullptr;
+  ui::windowLoaded();
+  createControls();
+  onSettingsCreated();
+}
+
+void onDestroy() {
+  onSettingsClosing();
+  gWindow = nullptr;
+}
+
+void onFinalDestroy() {
+  gControls = Controls{};
+  gLastFocus = nullptr;
+  gEditorFont.reset();
+  gFrameFont.reset();
+  ui::windowUnloaded();
+}
+
+LRESULT CALLBACK settingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    switch (message) {
+      case WM_CREATE:
+        onCreate(window);
+        return 0;
+      case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+      case WM_ACTIVATE:
+        onActivate(window, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+      case WM_CTLCOLORSTATIC: {  // the labels and check boxes show the window's own background
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID == static_cast<UINT>(kFrame)) {
+          drawFrame(*item);
+          return TRUE;
+        }
+        break;
+      }
+      case WM_DESTROY:
+        onDestroy();
+        return 0;
+      case WM_NCDESTROY:
+        onFinalDestroy();
+        break;
+    }
+  } catch (...) {
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND createSettingsWindow() {
+  const wchar_t* cls =
+      ui::registerClass(L"TavolinSettings", settingsProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+  // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
+  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, cls, L"设置",
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kWindowWidth,
+                                kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window) return nullptr;
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  return window;
+}
+
+}  // namespace
+
+HWND settingsWindow() { return gWindow; }
+
+void loadSettingsModal() {
+  if (gWindow) return;
+  OtherWindowsDisabled others;
+  HWND window = createSettingsWindow();
+  MSG msg;
+  while (window && gWindow == window) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must see the quit too
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+HWND loadSettingsModeless() {
+  if (!gWindow) createSettingsWindow();
+  return gWindow;
+}
+
+void pointSettingsAt(int row, const std::wstring& phrase) {
+  if (!gWindow) return;
+  selectEntry(gControls.组合框_序号, row);
+  setEditorText(phrase);
+}
+
+SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
+  SettingsMessageBox previous = gShowMessage;
+  gShowMessage = show ? show : showMessageBox;
+  return previous;
+}
