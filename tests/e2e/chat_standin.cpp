@@ -1,0 +1,153 @@
+// A stand-in for a chat program: one top-level window with a multi-line edit box that keeps the keyboard
+// focus. Every event the end-to-end tests look at is appended as one UTF-8 line to the log file named on
+// the command line, so a test sees the order of events, including short focus losses that polling misses:
+//   ready | keydown <vk> | keyup <vk> | text <escaped text> | killfocus | setfocus | deactivate | activate
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TavolinChatStandIn";
+constexpr int kEditId = 100;
+
+std::wstring gLogPath;
+HWND gEdit = nullptr;
+WNDPROC gEditProc = nullptr;
+bool gReady = false;
+
+std::string toUtf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Opened and closed per line, so the test can read the file at any moment.
+void logLine(const std::string& line) {
+  HANDLE file = CreateFileW(gLogPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string data = line + "\n";
+  DWORD written = 0;
+  WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::wstring editText() {
+  const int n = GetWindowTextLengthW(gEdit);
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  s.resize(static_cast<size_t>(GetWindowTextW(gEdit, s.data(), n + 1)));
+  return s;
+}
+
+// One line per event: line breaks and backslashes are escaped.
+std::string escaped(const std::wstring& text) {
+  std::string out;
+  for (char c : toUtf8(text)) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      logLine("keydown " + std::to_string(wParam));
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      logLine("keyup " + std::to_string(wParam));
+      break;
+    case WM_KILLFOCUS:
+      if (gReady) logLine("killfocus");
+      break;
+    case WM_SETFOCUS:
+      if (gReady) logLine("setfocus");
+      break;
+  }
+  return CallWindowProcW(gEditProc, edit, message, wParam, lParam);
+}
+
+void onCreate(HWND window) {
+  gEdit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                          WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0, 0, 10, 10,
+                          window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(gEdit, EM_SETLIMITTEXT, 0, 0);
+  gEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(gEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+}
+
+void onSize(int width, int height) { MoveWindow(gEdit, 0, 0, width, height, TRUE); }
+
+void onCommand(int id, int code) {
+  if (id == kEditId && code == EN_CHANGE) logLine("text " + escaped(editText()));
+}
+
+void onActivate(bool active) {
+  if (!gReady) return;
+  logLine(active ? "activate" : "deactivate");
+}
+
+LRESULT CALLBACK chatProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_CREATE:
+      onCreate(window);
+      return 0;
+    case WM_SIZE:
+      onSize(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_COMMAND:
+      onCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      onActivate(LOWORD(wParam) != WA_INACTIVE);
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(gEdit);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Usage: chat_standin.exe LOGFILE [LEFT TOP WIDTH HEIGHT]
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc < 2) return 2;
+  gLogPath = argv[1];
+  int place[4] = {100, 100, 600, 300};
+  for (int i = 0; i < 4 && i + 2 < argc; ++i) place[i] = _wtoi(argv[i + 2]);
+  LocalFree(argv);
+
+  WNDCLASSEXW wc{sizeof(wc)};
+  wc.lpfnWndProc = chatProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+  HWND window = CreateWindowExW(0, kClassName, L"Chat stand-in", WS_OVERLAPPEDWINDOW, place[0], place[1], place[2],
+                                place[3], nullptr, nullptr, instance, nullptr);
+  if (!window) return 1;
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetFocus(gEdit);
+  gReady = true;
+  logLine("ready");
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "e2e/support/desktop.h"
+
+namespace e2e {
+
+namespace {
+
+struct WindowSearch {
+  DWORD pid;
+  bool visibleOnly;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == s->pid && (!s->visibleOnly || IsWindowVisible(window))) s->found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> topWindowsOf(DWORD pid, bool visibleOnly) {
+  WindowSearch search{pid, visibleOnly, {}};
+  EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND findTopWindow(DWORD pid, const wchar_t* className) {
+  for (HWND window : topWindowsOf(pid)) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    if (lstrcmpW(name, className) == 0) return window;
+  }
+  return nullptr;
+}
+
+RECT windowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+HWND focusOfThread(HWND window) {
+  GUITHREADINFO info{sizeof(info)};
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+}  // namespace e2e
