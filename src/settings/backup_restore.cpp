@@ -1,4 +1,217 @@
 #include "settings/backup_restore.h"
 
-void backupData(HWND) {}
-bool restoreData(HWND) { return false; }
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/files.h"
+#include "core/phrase_store.h"
+#include "core/startup.h"
+#include "pictures/picture_panel.h"
+#include "settings/zip_archive.h"
+
+namespace {
+
+constexpr wchar_t kRestoreFilter[] = L"塔沃林 备份文件（*.tvz)|*.tvz";
+
+std::optional<std::wstring> chooseWithDialog(HWND owner) {
+  const std::wstring filter = dialogFilter(kRestoreFilter);
+  std::wstring file(32768, L'\0');
+  OPENFILENAMEW dialog{sizeof(dialog)};
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  // The data paths may be relative when the system names no application data folder: keep the
+  // current folder as it is.
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  file.resize(file.find(L'\0'));
+  return file;
+}
+
+// Modal for all the program's windows: the box itself disables its owner, this the others.
+void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& title) {
+  struct Others {
+    HWND owner;
+    std::vector<HWND> disabled;
+  } others{owner, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM p) {
+        auto* o = reinterpret_cast<Others*>(p);
+        if (window != o->owner && IsWindowEnabled(window) && !EnableWindow(window, FALSE)) o->disabled.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&others));
+  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
+  for (HWND window : others.disabled)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+}
+
+std::wstring shellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  std::wstring folder = path;
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+// Deletes a folder and everything in it, read-only files too. Links inside are removed, not followed.
+void removeTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + found.cFileName;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileW(path.c_str());
+      else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        RemoveDirectoryW(path.c_str());
+      else
+        removeTree(path);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+// A new, empty folder beside path: path + suffix + a number.
+std::optional<std::wstring> createSibling(const std::wstring& path, const wchar_t* suffix) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::wstring candidate = path + suffix + std::to_wstring(n);
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::wstring> unusedSibling(const std::wstring& path, const wchar_t* suffix) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::wstring candidate = path + suffix + std::to_wstring(n);
+    if (!files::exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// A virus scanner or an indexer may hold a file of the folder for a moment.
+bool renameFolder(const std::wstring& from, const std::wstring& to) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (MoveFileW(from.c_str(), to.c_str())) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+enum class RestoreResult { restored, damaged, busy };
+
+// Extracts the archive into a fresh folder beside the data folder, checks it, and exchanges the two
+// folders by renames; the former folder goes back into place when the second rename fails.
+RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring& dataFolder) {
+  const auto fresh = createSibling(dataFolder, L".restore-");
+  if (!fresh) return RestoreResult::busy;
+  if (zipExtract(archive, *fresh) != 1) {
+    removeTree(*fresh);
+    return RestoreResult::damaged;
+  }
+  // Holding the store open also keeps a reorder rewrite from writing while the folders change places.
+  PhraseStore store;
+  if (!store.open(*fresh + L"\\Tvl.edb", true)) {
+    removeTree(*fresh);
+    return RestoreResult::damaged;
+  }
+  const bool hadData = files::exists(dataFolder);
+  const auto aside = unusedSibling(dataFolder, L".old-");
+  releasePictureFiles();
+  bool swapped = false;
+  if (aside && (!hadData || renameFolder(dataFolder, *aside))) {
+    swapped = MoveFileW(fresh->c_str(), dataFolder.c_str());
+    if (!swapped && hadData) MoveFileW(aside->c_str(), dataFolder.c_str());
+  }
+  store.close();
+  reloadPictureFiles();
+  if (!swapped) {
+    removeTree(*fresh);
+    return RestoreResult::busy;
+  }
+  if (hadData) removeTree(*aside);
+  return RestoreResult::restored;
+}
+
+}  // namespace
+
+BackupDialogs backupDialogs = {chooseWithDialog, showMessageBox};
+
+BackupPlaces currentBackupPlaces() {
+  BackupPlaces places;
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  places.tempFolder.assign(temp, n <= MAX_PATH ? n : 0);
+  places.desktopFolder = shellFolder(CSIDL_DESKTOPDIRECTORY);
+  places.dataFolder = dataFolder();
+  std::wstring program(32768, L'\0');
+  program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+  places.programPath = program;
+  return places;
+}
+
+std::wstring backupStamp(const SYSTEMTIME& now) {
+  std::wstring stamp = std::to_wstring(now.wYear) + L"年" + std::to_wstring(now.wMonth) + L"月" +
+                       std::to_wstring(now.wDay) + L"日";
+  const bool seconds = now.wSecond != 0, minutes = seconds || now.wMinute != 0, hours = minutes || now.wHour != 0;
+  if (hours) stamp += std::to_wstring(now.wHour) + L"时";
+  if (minutes) stamp += std::to_wstring(now.wMinute) + L"分";
+  if (seconds) stamp += std::to_wstring(now.wSecond) + L"秒";
+  return stamp;
+}
+
+std::wstring dialogFilter(std::wstring_view barSeparated) {
+  std::wstring filter(barSeparated);
+  for (wchar_t& c : filter)
+    if (c == L'|') c = L'\0';
+  filter += L'\0';  // the string's own terminator makes the second
+  return filter;
+}
+
+bool backupDataTo(HWND owner, const BackupPlaces& places, const SYSTEMTIME& now) {
+  const std::wstring work = places.tempFolder + L"备份文件";
+  removeTree(work);
+  CreateDirectoryW(work.c_str(), nullptr);
+  const std::wstring dataArchive = work + L"\\塔沃数据.tvz";
+  const std::wstring firstName = work + L"\\塔沃数据.zip";
+  const bool ok = zipCompress(places.dataFolder, firstName) == 1 && MoveFileW(firstName.c_str(), dataArchive.c_str()) &&
+                  CopyFileW(places.programPath.c_str(), (work + L"\\塔沃林.exe").c_str(), FALSE) &&
+                  zipCompress(work, places.desktopFolder + L"塔沃备份" + backupStamp(now) + L".zip") == 1;
+  removeTree(work);
+  backupDialogs.showMessage(owner, ok ? kBackupDoneText : kBackupFailedText, kBackupTitle);
+  return ok;
+}
+
+bool restoreDataFrom(HWND owner, const BackupPlaces& places) {
+  const auto chosen = backupDialogs.chooseDataArchive(owner);
+  if (!chosen) return false;
+  const std::wstring copy = places.tempFolder + L"塔沃数据.zip";
+  RestoreResult result = RestoreResult::damaged;
+  if (CopyFileW(chosen->c_str(), copy.c_str(), FALSE)) result = replaceDataFolder(copy, places.dataFolder);
+  DeleteFileW(copy.c_str());
+  appState.phrasesChanged = 1;
+  switch (result) {
+    case RestoreResult::restored: backupDialogs.showMessage(owner, kRestoreDoneText, kRestoreTitle); break;
+    case RestoreResult::damaged: backupDialogs.showMessage(owner, kRestoreDamagedText, kRestoreTitle); break;
+    case RestoreResult::busy: backupDialogs.showMessage(owner, kRestoreBusyText, kRestoreTitle); break;
+  }
+  return result == RestoreResult::restored;
+}
+
+void backupData(HWND owner) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  backupDataTo(owner, currentBackupPlaces(), now);
+}
+
+bool restoreData(HWND owner) { return restoreDataFrom(owner, currentBackupPlaces()); }
