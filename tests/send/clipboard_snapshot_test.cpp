@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "send/send_pipeline.h"
+#include "send/support/send_fixture.h"
+
+namespace {
+
+// One format as a program would put it on the clipboard, with what reading it must give.
+struct Placed {
+  UINT format;
+  HANDLE data;
+  Bytes expected;
+};
+
+Bytes bytesOf(const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  return Bytes(p, p + size);
+}
+
+Placed unicodeText() {
+  const std::wstring text = L"发送 😀 text";
+  return {CF_UNICODETEXT, globalText(text), bytesOf(text.c_str(), (text.size() + 1) * sizeof(wchar_t))};
+}
+
+Placed htmlFormat() {
+  const std::string html =
+      "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000199\r\nStartFragment:0000000141\r\n"
+      "EndFragment:0000000163\r\n<html><body><!--StartFragment--><b>\xE4\xBD\xA0\xE5\xA5\xBD</b>"
+      "<!--EndFragment--></body></html>";
+  return {RegisterClipboardFormatW(L"HTML Format"), globalBlock(html.data(), html.size()),
+          bytesOf(html.data(), html.size())};
+}
+
+Placed privateFormat() {
+  const unsigned char bytes[] = {0, 1, 2, 0, 0xFF, 0x80, 0, 7};
+  return {RegisterClipboardFormatW(L"Tavolin Test Private"), globalBlock(bytes, sizeof(bytes)),
+          bytesOf(bytes, sizeof(bytes))};
+}
+
+Placed zeroByteFormat() { return {RegisterClipboardFormatW(L"Tavolin Test Empty"), GlobalAlloc(GMEM_MOVEABLE, 0), {}}; }
+
+Placed screenshotBitmap() {
+  TestPicture picture;
+  return {CF_BITMAP, picture.toScreenBitmap(), picture.pixels};
+}
+
+Placed enhancedMetafile() {
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  Rectangle(dc, 1, 2, 30, 40);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 25, 17);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  Bytes bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+  GetEnhMetaFileBits(metafile, bits.size(), bits.data());
+  return {CF_ENHMETAFILE, metafile, bits};
+}
+
+Placed metafilePicture() {
+  HDC dc = CreateMetaFileW(nullptr);
+  Ellipse(dc, 3, 4, 50, 60);
+  HMETAFILE metafile = CloseMetaFile(dc);
+  const METAFILEPICT pict{MM_ANISOTROPIC, 1270, 1524, metafile};
+  const LONG head[3] = {pict.mm, pict.xExt, pict.yExt};
+  Bytes expected = bytesOf(head, sizeof(head));
+  Bytes bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+  GetMetaFileBitsEx(metafile, bits.size(), bits.data());
+  expected.insert(expected.end(), bits.begin(), bits.end());
+  return {CF_METAFILEPICT, globalBlock(&pict, sizeof(pict)), expected};
+}
+
+Placed palette() {
+  struct {
+    WORD version = 0x300;
+    WORD count = 3;
+    PALETTEENTRY entries[3] = {{10, 20, 30, 0}, {200, 0, 100, 0}, {1, 2, 3, 0}};
+  } log;
+  return {CF_PALETTE, CreatePalette(reinterpret_cast<LOGPALETTE*>(&log)), bytesOf(log.entries, sizeof(log.entries))};
+}
+
+struct SnapshotCase {
+  const char* name;
+  std::vector<Placed (*)()> formats;
+};
+
+void PrintTo(const SnapshotCase& c, std::ostream* os) { *os << c.name; }
+
+class SnapshotRoundTrip : public ::testing::TestWithParam<SnapshotCase> {};
+
+TEST_P(SnapshotRoundTrip, EmptiedClipboardGetsEveryFormatBackUnchanged) {
+  std::vector<Placed> placed;
+  for (auto place : GetParam().formats) placed.push_back(place());
+  std::vector<std::pair<UINT, HANDLE>> handles;
+  for (const auto& p : placed) handles.emplace_back(p.format, p.data);
+  fillClipboard(handles);
+  const auto before = clipboardContents();
+  for (const auto& p : placed) {
+    if (!before.count(p.format) && p.expected.empty())
+      GTEST_SKIP() << "this system keeps no zero-byte clipboard format (Windows 8 and later, Wine)";
+    ASSERT_TRUE(before.count(p.format)) << "format " << p.format << " was not put";
+    ASSERT_EQ(before.at(p.format), p.expected) << "format " << p.format << " as put";
+  }
+
+  ClipboardSnapshot snapshot;
+  ASSERT_TRUE(snapshot.save());
+  fillClipboard({});
+  ASSERT_TRUE(clipboardContents().empty());
+  ASSERT_TRUE(snapshot.restore());
+
+  // Formats the system derives (other text forms, the device-independent forms of a bitmap) included.
+  EXPECT_EQ(clipboardContents(), before);
+  EXPECT_TRUE(IsClipboardFormatAvailable(historyExclusionFormat())) << "the restore is kept out of history";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SnapshotRoundTrip,
+    ::testing::Values(SnapshotCase{"UnicodeTextWithEmoji", {unicodeText}}, SnapshotCase{"HtmlFormat", {htmlFormat}},
+                      SnapshotCase{"PrivateRegistered", {privateFormat}}, SnapshotCase{"ZeroBytes", {zeroByteFormat}},
+                      SnapshotCase{"ScreenshotBitmap", {screenshotBitmap}},
+                      SnapshotCase{"EnhancedMetafile", {enhancedMetafile}},
+                      SnapshotCase{"MetafilePicture", {metafilePicture}}, SnapshotCase{"Palette", {palette}},
+                      SnapshotCase{"AllTogether",
+                                   {unicodeText, htmlFormat, privateFormat, screenshotBitmap, enhancedMetafile,
+                                    palette}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardSnapshot, AnEmptyClipboardIsRestoredEmptyWithoutTheMarker) {
+  fillClipboard({});
+  ClipboardSnapshot snapshot;
+  ASSERT_TRUE(snapshot.save());
+  fillClipboard({{CF_UNICODETEXT, globalText(L"sent")}});
+  ASSERT_TRUE(snapshot.restore());
+  EXPECT_EQ(CountClipboardFormats(), 0);
+}
+
+TEST(ClipboardSnapshot, TheMarkerOfAnEarlierSendIsNotSavedTwice) {
+  ASSERT_TRUE(putTextOnClipboard(L"an earlier phrase"));
+  ClipboardSnapshot snapshot;
+  ASSERT_TRUE(snapshot.save());
+  for (const auto& saved : snapshot.formats()) EXPECT_NE(saved.format, historyExclusionFormat());
+  ASSERT_TRUE(snapshot.restore());
+  EXPECT_EQ(clipboardText(), L"an earlier phrase");
+}
+
+TEST(ClipboardSnapshot, SaveWaitsForAProgramThatHoldsTheClipboardBriefly) {
+  fillClipboard({{CF_UNICODETEXT, globalText(L"the user's text")}});
+  ClipboardHolder holder(150);
+  ASSERT_TRUE(holder.opened());
+  ClipboardSnapshot snapshot;
+  ASSERT_TRUE(snapshot.save());
+  fillClipboard({});
+  ASSERT_TRUE(snapshot.restore());
+  EXPECT_EQ(clipboardText(), L"the user's text");
+}
+
+// Another program sits on the clipboard for longer than any operation waits: each one gives up and leaves
+// the clipboard exactly as it was.
+struct BusyCase {
+  const char* name;
+  bool (*operation)();
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
+
+class BusyClipboard : public ::testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyClipboard, GivesUpWithoutTouchingTheClipboard) {
+  fillClipboard({{CF_UNICODETEXT, globalText(L"the user's text")}});
+  const DWORD sequence = GetClipboardSequenceNumber();
+  {
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.opened());
+    EXPECT_FALSE(GetParam().operation());
+  }
+  EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+  EXPECT_EQ(clipboardText(), L"the user's text");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, BusyClipboard,
+    ::testing::Values(BusyCase{"Save", [] { return ClipboardSnapshot().save(); }},
+                      BusyCase{"PutText", [] { return putTextOnClipboard(L"phrase"); }},
+                      BusyCase{"Restore", [] { return ClipboardSnapshot().restore(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

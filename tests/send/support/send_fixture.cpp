@@ -1,0 +1,240 @@
+#include "send/support/send_fixture.h"
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/phrase_store.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "send/send_pipeline.h"
+
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (!condition()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return false;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 20)), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    ui::processPendingEvents();
+  }
+  return true;
+}
+
+void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats) {
+  OpenedClipboard clipboard = openClipboardRetrying();
+  if (!clipboard) return;
+  EmptyClipboard();
+  for (auto [format, data] : formats) SetClipboardData(format, data);
+}
+
+HGLOBAL globalBlock(const void* bytes, size_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block && size) {
+    std::memcpy(GlobalLock(block), bytes, size);
+    GlobalUnlock(block);
+  }
+  return block;
+}
+
+HGLOBAL globalText(const std::wstring& text) { return globalBlock(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
+
+Bytes bitmapPixels(HBITMAP bitmap) {
+  BITMAP bm{};
+  if (!GetObjectW(bitmap, sizeof(bm), &bm)) return {};
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, bm.bmHeight, 1, 32, BI_RGB};
+  Bytes pixels(4u * bm.bmWidth * bm.bmHeight);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+Bytes formatContents(UINT format) {
+  HANDLE data = GetClipboardData(format);
+  if (!data) return {};
+  switch (format) {
+    case CF_BITMAP:
+    case CF_DSPBITMAP:
+      return bitmapPixels(static_cast<HBITMAP>(data));
+    case CF_PALETTE: {
+      Bytes entries(GetPaletteEntries(static_cast<HPALETTE>(data), 0, 0, nullptr) * sizeof(PALETTEENTRY));
+      GetPaletteEntries(static_cast<HPALETTE>(data), 0, entries.size() / sizeof(PALETTEENTRY),
+                        reinterpret_cast<PALETTEENTRY*>(entries.data()));
+      return entries;
+    }
+    case CF_ENHMETAFILE:
+    case CF_DSPENHMETAFILE: {
+      Bytes bits(GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), 0, nullptr));
+      GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), bits.size(), bits.data());
+      return bits;
+    }
+    case CF_METAFILEPICT:
+    case CF_DSPMETAFILEPICT: {
+      const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(data));
+      if (!pict) return {};
+      Bytes bits(3 * sizeof(LONG) + GetMetaFileBitsEx(pict->hMF, 0, nullptr));
+      const LONG head[3] = {pict->mm, pict->xExt, pict->yExt};
+      std::memcpy(bits.data(), head, sizeof(head));
+      GetMetaFileBitsEx(pict->hMF, bits.size() - sizeof(head), bits.data() + sizeof(head));
+      GlobalUnlock(data);
+      return bits;
+    }
+    default: {
+      Bytes bytes(GlobalSize(data));
+      if (!bytes.empty()) {
+        std::memcpy(bytes.data(), GlobalLock(data), bytes.size());
+        GlobalUnlock(data);
+      }
+      return bytes;
+    }
+  }
+}
+
+std::map<UINT, Bytes> clipboardContents() {
+  std::map<UINT, Bytes> contents;
+  OpenedClipboard clipboard = openClipboardRetrying();
+  if (!clipboard) return contents;
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f))
+    if (f != historyExclusionFormat()) contents[f] = formatContents(f);
+  return contents;
+}
+
+std::wstring clipboardText() {
+  OpenedClipboard clipboard = openClipboardRetrying();
+  if (!clipboard) return L"<clipboard busy>";
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (!data) return L"<no text>";
+  std::wstring text(static_cast<const wchar_t*>(GlobalLock(data)));
+  GlobalUnlock(data);
+  return text;
+}
+
+TestPicture::TestPicture() {
+  pixels.resize(4u * width * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &pixels[4u * (y * width + x)];
+      p[0] = static_cast<unsigned char>(x * 7);
+      p[1] = static_cast<unsigned char>(y * 11);
+      p[2] = static_cast<unsigned char>((x * y) ^ 0x5A);
+      p[3] = 0;
+    }
+}
+
+HBITMAP TestPicture::toScreenBitmap() const {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB};
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+TempStore::TempStore(const std::vector<std::wstring>& phrases) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  static int counter = 0;
+  path_ = std::wstring(temp) + L"tavolin-send-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++counter) + L".edb";
+  PhraseStore::create(path_);
+  PhraseStore store;
+  store.open(path_);
+  for (const auto& phrase : phrases) store.append(text::toUtf8(phrase));
+  store.close();
+  appState.databasePath = path_;
+}
+
+TempStore::~TempStore() { DeleteFileW(path_.c_str()); }
+
+namespace {
+
+TypingTarget* gTarget = nullptr;
+constexpr WPARAM markerKey = VK_F24;
+
+}  // namespace
+
+TypingTarget::TypingTarget() {
+  gTarget = this;
+  window_ = CreateWindowExW(0, ui::registerClass(L"TavolinTypingTarget", DefWindowProcW), L"typing target",
+                            WS_OVERLAPPEDWINDOW, 100, 100, 400, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 380, 160,
+                          window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  editDefault_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TypingTarget::editProc)));
+  ShowWindow(window_, SW_SHOW);
+  pumpUntil([&] {
+    SetForegroundWindow(window_);
+    SetFocus(edit_);
+    return isReady();
+  });
+}
+
+TypingTarget::~TypingTarget() {
+  DestroyWindow(window_);
+  gTarget = nullptr;
+}
+
+bool TypingTarget::isReady() const { return GetForegroundWindow() == window_ && GetFocus() == edit_; }
+
+std::wstring TypingTarget::text() const { return ui::windowText(edit_); }
+
+bool TypingTarget::waitForEarlierKeys() {
+  markerSeen_ = false;
+  INPUT marker[2]{};
+  marker[0].type = marker[1].type = INPUT_KEYBOARD;
+  marker[0].ki.wVk = marker[1].ki.wVk = markerKey;
+  marker[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, marker, sizeof(INPUT));
+  return pumpUntil([&] { return markerSeen_; });
+}
+
+void TypingTarget::record(UINT message, WPARAM key) {
+  if (key == markerKey) {
+    if (message == WM_KEYUP) markerSeen_ = true;
+    return;
+  }
+  const Key k{message, key};
+  keys_.push_back(k);
+  if (onKey) onKey(k);
+}
+
+LRESULT CALLBACK TypingTarget::editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (gTarget) gTarget->record(message, wParam);
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcW(gTarget ? gTarget->editDefault_ : DefWindowProcW, window, message, wParam, lParam);
+}
+
+ClipboardHolder::ClipboardHolder(DWORD holdMs)
+    : openedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      releaseEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      holdMs_(holdMs) {
+  thread_.reset(CreateThread(nullptr, 0, &ClipboardHolder::hold, this, 0, nullptr));
+  HANDLE waits[2] = {openedEvent_.get(), thread_.get()};
+  opened_ = WaitForMultipleObjects(2, waits, FALSE, 10000) == WAIT_OBJECT_0;
+}
+
+ClipboardHolder::~ClipboardHolder() { release(); }
+
+void ClipboardHolder::release() {
+  SetEvent(releaseEvent_.get());
+  WaitForSingleObject(thread_.get(), 10000);
+}
+
+DWORD WINAPI ClipboardHolder::hold(void* self) {
+  auto* holder = static_cast<ClipboardHolder*>(self);
+  bool open = false;
+  for (int attempt = 0; attempt < 1000 && !(open = OpenClipboard(nullptr)); ++attempt) Sleep(5);
+  if (!open) return 1;
+  SetEvent(holder->openedEvent_.get());
+  // The waiting here is the fault being staged: another program sitting on the clipboard.
+  WaitForSingleObject(holder->releaseEvent_.get(), holder->holdMs_ == INFINITE ? 10000 : holder->holdMs_);
+  CloseClipboard();
+  return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/handles.h"
+
+using Bytes = std::vector<unsigned char>;
+
+// Handles messages until the condition holds or ten seconds have passed; returns the condition.
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+
+// Replaces the clipboard's contents by these format/handle pairs (the clipboard owns them afterwards).
+void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats);
+HGLOBAL globalBlock(const void* bytes, size_t size);
+HGLOBAL globalText(const std::wstring& text);
+// What the open clipboard holds for one format, comparable across a save and a restore: the memory bytes,
+// or for graphics objects their 32-bit pixels, palette entries or metafile bits.
+Bytes formatContents(UINT format);
+// Every format the clipboard holds with its contents, leaving out the history marker.
+std::map<UINT, Bytes> clipboardContents();
+std::wstring clipboardText();
+
+// A 32-bit bottom-up picture with a colour for every pixel, and a bitmap made from it as a screenshot
+// would be (compatible with the screen).
+struct TestPicture {
+  int width = 37;
+  int height = 23;
+  Bytes pixels;  // BGRA rows, bottom row first
+  TestPicture();
+  HBITMAP toScreenBitmap() const;
+};
+Bytes bitmapPixels(HBITMAP bitmap);
+
+// A phrase store with the given phrases in the temporary folder, named by appState.databasePath while
+// the object lives.
+class TempStore {
+ public:
+  explicit TempStore(const std::vector<std::wstring>& phrases);
+  ~TempStore();
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// A foreground window whose multi-line edit box has the keyboard focus and records the keys it gets.
+class TypingTarget {
+ public:
+  struct Key {
+    UINT message;  // WM_KEYDOWN or WM_KEYUP
+    WPARAM key;
+    bool operator==(const Key&) const = default;
+  };
+
+  TypingTarget();
+  ~TypingTarget();
+  TypingTarget(const TypingTarget&) = delete;
+  TypingTarget& operator=(const TypingTarget&) = delete;
+
+  bool isReady() const;  // foreground, with the edit box focused
+  std::wstring text() const;
+  // The keys received, up to the marker key that waitForEarlierKeys sends.
+  const std::vector<Key>& keys() const { return keys_; }
+  // Sends a marker key and waits until it arrives, so that every key sent before it has arrived too.
+  bool waitForEarlierKeys();
+  // Runs for every key message the edit box receives, before the edit box handles it.
+  std::function<void(const Key&)> onKey;
+
+ private:
+  static LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  void record(UINT message, WPARAM key);
+
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+  WNDPROC editDefault_ = nullptr;
+  std::vector<Key> keys_;
+  bool markerSeen_ = false;
+};
+
+// Holds the clipboard open on another thread until released or destroyed.
+class ClipboardHolder {
+ public:
+  // Returns once the other thread has the clipboard open; it closes it after holdMs (INFINITE: at release).
+  explicit ClipboardHolder(DWORD holdMs = INFINITE);
+  ~ClipboardHolder();
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+  bool opened() const { return opened_; }
+  void release();
+
+ private:
+  static DWORD WINAPI hold(void* self);
+
+  UniqueHandle openedEvent_;
+  UniqueHandle releaseEvent_;
+  UniqueHandle thread_;
+  DWORD holdMs_;
+  bool opened_ = false;
+};
