@@ -32,20 +32,22 @@ std::optional<std::wstring> chooseWithDialog(HWND owner) {
   return file;
 }
 
+struct OtherWindows {
+  HWND owner;
+  std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK disableOther(HWND window, LPARAM param) {
+  auto* others = reinterpret_cast<OtherWindows*>(param);
+  if (window != others->owner && IsWindowEnabled(window) && !EnableWindow(window, FALSE))
+    others->disabled.push_back(window);
+  return TRUE;
+}
+
 // Modal for all the program's windows: the box itself disables its owner, this the others.
 void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& title) {
-  struct Others {
-    HWND owner;
-    std::vector<HWND> disabled;
-  } others{owner, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM p) {
-        auto* o = reinterpret_cast<Others*>(p);
-        if (window != o->owner && IsWindowEnabled(window) && !EnableWindow(window, FALSE)) o->disabled.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&others));
+  OtherWindows others{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), disableOther, reinterpret_cast<LPARAM>(&others));
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
   for (HWND window : others.disabled)
     if (IsWindow(window)) EnableWindow(window, TRUE);
