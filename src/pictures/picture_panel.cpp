@@ -69,7 +69,11 @@ std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& ini
   ofn.nMaxFile = static_cast<DWORD>(name.size());
   ofn.lpstrInitialDir = initialFolder.c_str();
   ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
-  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  // The dialog takes the activation; afterwards the window the user was typing in gets it back.
+  HWND typing = GetForegroundWindow();
+  const BOOL chosen = GetOpenFileNameW(&ofn);
+  if (typing && IsWindow(typing)) SetForegroundWindow(typing);
+  if (!chosen) return std::nullopt;
   name.resize(wcslen(name.c_str()));
   lastChosen = name;
   return name;

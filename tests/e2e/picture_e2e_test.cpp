@@ -1,0 +1,112 @@
+// The picture panel as a user meets it: slots filled through the open-file dialog, kept across a restart,
+// a picture pasted into the chat window, a slot cleared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/files.h"
+#include "core/settings_file.h"
+#include "e2e/support/clipboard.h"
+#include "e2e/support/fixture.h"
+#include "e2e/support/input.h"
+#include "e2e/support/screenshot.h"
+#include "pictures/picture_fixtures.h"
+
+namespace e2e {
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"TavolinPicturePanel";
+
+std::wstring pictureIni() { return dataFolderPath() + L"\\Picture\\Picture.ini"; }
+std::wstring record(int slot) { return SettingsFile::read(pictureIni(), L"Picture", std::to_wstring(slot)); }
+
+bool shown(HWND window) { return IsWindow(window) && IsWindowVisible(window); }
+
+class Pictures : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    sources_ = std::wstring(temp) + L"tavolin-e2e-pictures";
+    CreateDirectoryW(sources_.c_str(), nullptr);
+    png_ = sources_ + L"\\photo.png";
+    gif_ = sources_ + L"\\moving.gif";
+    ASSERT_TRUE(picture_fixtures::writeFile(png_, picture_fixtures::kPng));
+    ASSERT_TRUE(picture_fixtures::writeFile(gif_, picture_fixtures::kAnimatedGif));
+  }
+
+  // Shows the panel with the bar's "图" button and returns it once it is on screen.
+  HWND openPanel() {
+    HWND panel = nullptr;
+    EXPECT_TRUE(leftClick(tavolin.pictureButton()));
+    EXPECT_TRUE(waitUntil([&] { return (panel = findTopWindow(tavolin.process().pid(), kPanelClass)) != nullptr; }))
+        << "the panel did not show";
+    return panel;
+  }
+
+  // Right click on the slot's box, then the file's name typed into the open-file dialog and Enter.
+  bool fillThroughDialog(HWND panel, int slot, const std::wstring& file) {
+    if (!rightClick(centre(windowRect(GetDlgItem(panel, slot))))) return false;
+    HWND dialog = nullptr;
+    if (!waitUntil([&] { return (dialog = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; })) return false;
+    HWND name = nullptr;
+    if (!waitUntil([&] { return (name = focusOfThread(dialog)) != nullptr; })) return false;
+    SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+    tapKey(VK_RETURN);
+    return waitUntil([&] { return !IsWindow(dialog); });
+  }
+
+  std::wstring sources_, png_, gif_;
+};
+
+TEST_F(Pictures, FilledSlotsSurviveARestartAPictureIsPastedAndASlotIsCleared) {
+  wipeDataFolder();
+  startBoth();
+  HWND panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(chat.hasForegroundAndFocus()) << "opening the panel took the focus";
+
+  ASSERT_TRUE(fillThroughDialog(panel, 3, png_)) << "the dialog for slot 3 did not work";
+  ASSERT_TRUE(fillThroughDialog(panel, 4, gif_)) << "the dialog for slot 4 did not work";
+  EXPECT_TRUE(waitUntil([&] { return shown(GetDlgItem(panel, 13)) && shown(GetDlgItem(panel, 14)); }));
+  const std::wstring copy3 = record(3), copy4 = record(4);
+  EXPECT_TRUE(copy3.ends_with(L".BMP")) << copy3;
+  EXPECT_TRUE(copy4.ends_with(L".GIF")) << copy4;
+  EXPECT_EQ(picture_fixtures::readFile(copy3), picture_fixtures::kPng);
+  EXPECT_EQ(picture_fixtures::readFile(copy4), picture_fixtures::kAnimatedGif);
+  EXPECT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the chat window did not get the focus back";
+
+  ASSERT_TRUE(tavolin.start()) << "the program did not start again";
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return shown(GetDlgItem(panel, 13)) && shown(GetDlgItem(panel, 14)); }))
+      << "the slots were not loaded again";
+  EXPECT_FALSE(shown(GetDlgItem(panel, 15)));
+  EXPECT_TRUE(saveScreenshot(L"picture_panel_two_slots"));
+
+  ASSERT_TRUE(chat.takeForeground());
+  ASSERT_TRUE(seedClipboard());
+  const std::vector<ClipboardFormat> before = readClipboard();
+  const size_t mark = chat.mark();
+  ASSERT_TRUE(leftClick(centre(windowRect(GetDlgItem(panel, 4)))));
+  EXPECT_TRUE(waitUntil([&] {
+    const std::vector<std::string> keys = chat.keyEvents(mark);
+    return std::find(keys.begin(), keys.end(), "down 86") != keys.end();
+  })) << "the chat window got no Ctrl+V";
+  EXPECT_EQ(chat.focusLosses(mark), std::vector<std::string>{});
+  EXPECT_TRUE(waitUntil([&] { return clipboardDifferences(before, readClipboard()).empty(); }))
+      << clipboardDifferences(before, readClipboard());
+  EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(panel); })) << "the panel stayed open after the send";
+
+  panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(leftClick(centre(windowRect(GetDlgItem(panel, 13)))));
+  EXPECT_TRUE(waitUntil([&] { return !files::exists(copy3) && !shown(GetDlgItem(panel, 13)); }));
+  EXPECT_EQ(SettingsFile::read(pictureIni(), L"Picture", L"3", L"missing"), L"");
+  EXPECT_EQ(record(4), copy4);
+  EXPECT_TRUE(shown(GetDlgItem(panel, 14)));
+}
+
+}  // namespace
+}  // namespace e2e
