@@ -52,8 +52,14 @@ UniqueBitmap scaledBitmap(HWND box, DecodedFrame& frame, COLORREF background) {
     return nullptr;
   }
   HGDIOBJ old = SelectObject(memory, bitmap.get());
-  SetStretchBltMode(memory, HALFTONE);
-  SetBrushOrgEx(memory, 0, 0, nullptr);
+  // Averaging keeps a shrunk picture smooth; an enlarged one keeps its pixels sharp instead of blurring
+  // its colours into one another.
+  if (frame.width > width || frame.height > height) {
+    SetStretchBltMode(memory, HALFTONE);
+    SetBrushOrgEx(memory, 0, 0, nullptr);
+  } else {
+    SetStretchBltMode(memory, COLORONCOLOR);
+  }
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), frame.width, -frame.height, 1, 32, BI_RGB};
   StretchDIBits(memory, 0, 0, width, height, 0, 0, frame.width, frame.height, frame.pixels.data(), &info,
