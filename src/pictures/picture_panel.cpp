@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/files.h"
@@ -85,21 +86,27 @@ int drawNumber() {
   return std::uniform_int_distribution<int>(kFirstNumber, kLastNumber)(generator);
 }
 
-bool namedByAnotherSlot(PictureSlot slot, const std::wstring& path) {
-  for (PictureSlot other = 1; other <= kPictureSlotCount; ++other)
-    if (other != slot && CompareStringOrdinal(slotRecord(other).c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL)
-      return true;
-  return false;
-}
-
-// A fresh copy name in the picture folder. The number is drawn again while the name is taken, so a
-// new copy never overwrites another slot's copy (nor the slot's own, which may be the chosen file).
-std::wstring newCopyPath(PictureSlot slot, const ImageKind& kind) {
+// A fresh copy name in the picture folder. A name already taken, by a file there or by another slot's
+// record, is drawn again, so a new copy never overwrites another slot's copy (nor the slot's own, which
+// may be the chosen file). Should drawing keep failing, the free numbers are searched in order; nothing
+// when every name is taken.
+std::optional<std::wstring> newCopyPath(PictureSlot slot, const ImageKind& kind) {
   const std::wstring extension = kind == L"PNG" ? L".BMP" : L"." + kind;
-  for (;;) {
-    std::wstring path = appState.pictureFolder + L"\\" + text::decimal(drawNumber()) + extension;
-    if (!files::exists(path) && !namedByAnotherSlot(slot, path)) return path;
-  }
+  std::vector<std::wstring> otherRecords;
+  for (PictureSlot other = 1; other <= kPictureSlotCount; ++other)
+    if (other != slot) otherRecords.push_back(slotRecord(other));
+  auto freeName = [&](int number) -> std::optional<std::wstring> {
+    std::wstring path = appState.pictureFolder + L"\\" + text::decimal(number) + extension;
+    for (const std::wstring& taken : otherRecords)
+      if (CompareStringOrdinal(taken.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL) return std::nullopt;
+    if (files::exists(path)) return std::nullopt;
+    return path;
+  };
+  for (int draw = 0; draw < 1000; ++draw)
+    if (auto path = freeName(drawNumber())) return path;
+  for (int number = kFirstNumber; number <= kLastNumber; ++number)
+    if (auto path = freeName(number)) return path;
+  return std::nullopt;
 }
 
 void showSlot(PictureSlot slot, const std::wstring& path) {
@@ -243,12 +250,13 @@ void replaceSlotPicture(PictureSlot slot) {
   if (!chosen || chosen->empty() || *chosen == L"\\") return;
   const ImageKind kind = detectImageKind(*chosen);
   const std::wstring oldCopy = slotRecord(slot);
-  const std::wstring newCopy = newCopyPath(slot, kind);
-  writeSlotRecord(slot, newCopy);
-  CopyFileW(chosen->c_str(), newCopy.c_str(), FALSE);
+  const std::optional<std::wstring> newCopy = newCopyPath(slot, kind);
+  if (!newCopy) return;
+  writeSlotRecord(slot, *newCopy);
+  CopyFileW(chosen->c_str(), newCopy->c_str(), FALSE);
   // The old copy goes only after the copy was made: the chosen file may be that very copy.
   if (!oldCopy.empty()) DeleteFileW(oldCopy.c_str());
-  showSlot(slot, newCopy);
+  showSlot(slot, *newCopy);
 }
 
 void clearSlot(PictureSlot slot) {

@@ -222,6 +222,19 @@ TEST_F(PicturePanelTest, ADrawnNameAlreadyInUseIsDrawnAgain) {
   EXPECT_EQ(record(3), pictureFolder + L"\\40000.GIF");
   EXPECT_EQ(readFile(pictureFolder + L"\\30000.GIF"), kAnimatedGif);
   EXPECT_EQ(readFile(pictureFolder + L"\\40000.GIF"), kStillGif);
+
+  // A name another slot records is taken even while its file is missing (its copy failed).
+  SettingsFile::write(appState.pictureIniPath, L"Picture", L"6", pictureFolder + L"\\50000.GIF");
+  gDraws = {50000, 60000};
+  gNextDraw = 0;
+  fill(7, source(L"s.gif", kStillGif));
+  EXPECT_EQ(record(7), pictureFolder + L"\\60000.GIF");
+
+  // When drawing keeps hitting taken names, the first free number is used.
+  gDraws = {30000};
+  gNextDraw = 0;
+  fill(5, source(L"s.gif", kStillGif));
+  EXPECT_EQ(record(5), pictureFolder + L"\\15585.GIF");
 }
 
 TEST_F(PicturePanelTest, ChoosingTheSlotsOwnCopyKeepsThePicture) {
