@@ -199,8 +199,11 @@ bool restoreDataFrom(HWND owner, const BackupPlaces& places) {
   if (!chosen) return false;
   const std::wstring copy = places.tempFolder + L"塔沃数据.zip";
   RestoreResult result = RestoreResult::damaged;
-  if (CopyFileW(chosen->c_str(), copy.c_str(), FALSE)) result = replaceDataFolder(copy, places.dataFolder);
-  DeleteFileW(copy.c_str());
+  // Only a copy made here is deleted: the chosen file may itself be named like the copy.
+  if (CopyFileW(chosen->c_str(), copy.c_str(), FALSE)) {
+    result = replaceDataFolder(copy, places.dataFolder);
+    DeleteFileW(copy.c_str());
+  }
   appState.phrasesChanged = 1;
   switch (result) {
     case RestoreResult::restored: backupDialogs.showMessage(owner, kRestoreDoneText, kRestoreTitle); break;

@@ -73,11 +73,12 @@ bool addContents(zip_format::Writer& writer, const std::wstring& folder, const s
 
 // The name as Windows compares it: upper case by the invariant rules of the file system.
 std::string windowsFold(std::string_view utf8) {
-  std::wstring wide = text::fromUtf8(utf8);
-  if (!wide.empty())
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()), wide.data(),
-                  static_cast<int>(wide.size()), nullptr, nullptr, 0);
-  return text::toUtf8(wide);
+  const std::wstring wide = text::fromUtf8(utf8);
+  std::wstring upper(wide.size(), L'\0');
+  if (!wide.empty() && LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                                     upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0)
+    upper = wide;
+  return text::toUtf8(upper);
 }
 
 // Entry names as UTF-8: as stored when flagged so, otherwise from code page 936. Nothing when a name is

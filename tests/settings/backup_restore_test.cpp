@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "core/app_state.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/settings_file.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "settings/portable/zip_fixtures.h"
 #include "settings/portable/zip_format.h"
 #include "settings/zip_archive.h"
@@ -274,6 +277,44 @@ TEST_F(BackupRestore, CancelledRestoreChangesNothing) {
   EXPECT_EQ(snapshot(data()), before);
 }
 
+BOOL CALLBACK takeOurDialog(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t cls[16] = {};
+  GetClassNameW(window, cls, 16);
+  if (process != GetCurrentProcessId() || std::wstring_view(cls) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+HWND findFileDialog() {
+  HWND found = nullptr;
+  EnumWindows(takeOurDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(BackupRestore, RestoreDialogOffersDataArchivesAndCancelChangesNothing) {
+  makeData(L"x");
+  const auto before = snapshot(data());
+  backupDialogs.chooseDataArchive = saved_.chooseDataArchive;
+  std::wstring fileType;
+  std::thread closer([&] {
+    for (int i = 0; i < 400; ++i) {
+      if (HWND dialog = findFileDialog()) {
+        fileType = ui::windowText(GetDlgItem(dialog, 0x470));  // the file type list
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(50);
+    }
+  });
+  EXPECT_FALSE(restoreDataFrom(nullptr, places_));
+  closer.join();
+  EXPECT_EQ(narrow(fileType), utf8(L"塔沃林 备份文件（*.tvz)"));
+  EXPECT_TRUE(gShown.empty());
+  EXPECT_EQ(snapshot(data()), before);
+}
+
 // A valid phrase store, so that only the flaw under test can make a restore fail.
 std::string storeBytes() {
   static const std::string bytes = [] {
@@ -307,6 +348,7 @@ const HostileData kHostileData[] = {
     {"stream", [] { return withStore({{"Tvl.ini:hidden", "x"}}); }},
     {"trailing dot", [] { return withStore({{"evil.", "x"}}); }},
     {"same name in other case", [] { return withStore({{"TVL.EDB", "x"}}); }},
+    {"same name in other case beyond ASCII", [] { return withStore({{"\xC3\x84.txt", "x"}, {"\xC3\xA4.txt", "y"}}); }},
     {"bomb", [] {
        std::string a = withStore({{"Picture/1.BMP", std::string(32u << 20, '\0')}});
        patchBoth32(a, 1, kSize, 1000);
@@ -349,7 +391,13 @@ TEST_P(HostileDataArchive, IsRefusedAndTheDataStaysAsItWas) {
   EXPECT_FALSE(fs::exists(root_ / "AppData" / "evil.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, HostileDataArchive, ::testing::ValuesIn(kHostileData));
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileDataArchive, ::testing::ValuesIn(kHostileData),
+                         [](const ::testing::TestParamInfo<HostileData>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST_F(BackupRestore, DataFolderInUseIsPutBack) {
   makeData(L"mine");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,7 +223,13 @@ TEST_P(HostileArchive, IsRefusedForItsReason) {
       << h.what << ": " << zip_format::describe(firstProblem(h.make(), h.limits));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, HostileArchive, ::testing::ValuesIn(kHostile));
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileArchive, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<Hostile>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST(ZipFormat, StopsInflatingAtTheRecordedSize) {
   // 64 MiB of zeros that claim to unpack to 100 bytes.
