@@ -276,6 +276,7 @@ void onListCreated(HWND window) {
 }
 
 void onListDestroyed() {
+  finishOrderSaves();  // the program may end right after: let the last order reach the store first
   destroyListMenu();
   endDrag();
   appState.reorderMode = 0;
@@ -559,6 +560,7 @@ void onRowClicked() {
   }
   const int row = selectedRow();
   if (row == -1) return;
+  finishOrderSaves();  // row r must be record r + 1, also just after the order was changed
   if (sendPhrase(row) && appState.residentList == 0) setShownQuietly(gWindow, false);
 }
 

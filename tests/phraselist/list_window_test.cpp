@@ -91,6 +91,48 @@ TEST(PhraseList, RowsTakeTheHeightAndStripesOfEachFontSize) {
   }
 }
 
+// The settings window re-stripes the list when a font size is chosen and places it when it closes.
+TEST(PhraseList, FontSizeChosenInTheSettingsWindowResizesTheRows) {
+  StoreFolder store;
+  openListWith(store, kPhrases, 8);
+  HWND settings = loadSettingsModeless();
+  ASSERT_TRUE(settings);
+  HWND sizes = GetDlgItem(settings, settings_ids::kFontSize);
+  SendMessageW(sizes, CB_SETCURSEL, 7, 0);  // 20 points
+  SendMessageW(settings, WM_COMMAND, MAKEWPARAM(settings_ids::kFontSize, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+  ASSERT_EQ(appState.listFontSize, 20);
+  DestroyWindow(settings);
+  RECT row{LVIR_BOUNDS};
+  SendMessageW(phraseListControl(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.bottom - row.top, 31);
+  const RECT w = windowRect(phraseListWindow());
+  EXPECT_EQ(w.bottom - w.top, 4 * 31 + 2);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(phraseListControl(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(font.lfHeight, -MulDiv(20, GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ReleaseDC(nullptr, screen);
+}
+
+// A list taller than the screen scrolls with its scroll bar, and the typing window keeps the focus.
+TEST(PhraseList, ATallListScrollsByItsScrollBar) {
+  StoreFolder store;
+  TypingWindow typing;
+  std::vector<std::wstring> many;
+  for (int i = 1; i <= 80; ++i) many.push_back(std::to_wstring(i));
+  openListWith(store, many);
+  const RECT l = windowRect(phraseListControl());
+  ASSERT_LT(l.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0), 0);
+  // In the trough just above the down arrow: a page down.
+  movePointerTo({l.right - GetSystemMetrics(SM_CXVSCROLL) / 2, l.bottom - GetSystemMetrics(SM_CYVSCROLL) - 10});
+  clickLeft();
+  EXPECT_TRUE(waitUntil([] { return SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) > 0; }));
+  EXPECT_TRUE(typing.hasForegroundAndFocus());
+  movePointerTo(rowCentre(static_cast<int>(SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0)) + 1));
+  EXPECT_TRUE(waitUntil([] { return selectedRow() == SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) + 1; }));
+}
+
 TEST(PhraseList, PointingHighlightsTheRowUnderThePointer) {
   StoreFolder store;
   openListWith(store, kPhrases);

@@ -42,7 +42,9 @@ TEST(Reorder, MoveRowLandsTheRowAtTheTargetIndex) {
     setSelectedRow(c.source >= 0 && c.source < 4 ? c.source : 0);
     moveRow(phraseListControl(), c.source, c.target);
     EXPECT_EQ(shownRows(), c.rows);
-    if (c.rows != kFour) EXPECT_EQ(selectedRow(), -1);
+    if (c.rows != kFour) {
+      EXPECT_EQ(selectedRow(), -1);
+    }
   }
 }
 
