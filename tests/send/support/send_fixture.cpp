@@ -216,15 +216,18 @@ ClipboardHolder::ClipboardHolder(DWORD holdMs)
       releaseEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       holdMs_(holdMs) {
   thread_.reset(CreateThread(nullptr, 0, &ClipboardHolder::hold, this, 0, nullptr));
-  HANDLE waits[2] = {openedEvent_.get(), thread_.get()};
-  opened_ = WaitForMultipleObjects(2, waits, FALSE, 10000) == WAIT_OBJECT_0;
+  // Messages keep flowing meanwhile: opening the clipboard may ask its owner, a window of this thread.
+  opened_ = pumpUntil([&] {
+    return WaitForSingleObject(openedEvent_.get(), 0) == WAIT_OBJECT_0 ||
+           WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0;
+  }) && WaitForSingleObject(openedEvent_.get(), 0) == WAIT_OBJECT_0;
 }
 
 ClipboardHolder::~ClipboardHolder() { release(); }
 
 void ClipboardHolder::release() {
   SetEvent(releaseEvent_.get());
-  WaitForSingleObject(thread_.get(), 10000);
+  pumpUntil([&] { return WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; });
 }
 
 DWORD WINAPI ClipboardHolder::hold(void* self) {
