@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/settings_file.h"
+#include "core/startup.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "settings/portable/zip_fixtures.h"
@@ -170,6 +171,17 @@ TEST(BackupStamp, DropsTrailingZeroTimeParts) {
     SYSTEMTIME t{2021, 5, 5, 7, c.hour, c.minute, c.second, 0};
     EXPECT_EQ(narrow(backupStamp(t)), utf8(c.stamp));
   }
+}
+
+TEST(BackupPlacesOfTheProgram, AreTheSystemFoldersWithSeparators) {
+  const BackupPlaces places = currentBackupPlaces();
+  ASSERT_FALSE(places.tempFolder.empty());
+  EXPECT_EQ(places.tempFolder.back(), L'\\');
+  EXPECT_TRUE(files::exists(places.tempFolder));
+  ASSERT_FALSE(places.desktopFolder.empty());
+  EXPECT_EQ(places.desktopFolder.back(), L'\\');
+  EXPECT_EQ(places.dataFolder, dataFolder());
+  EXPECT_EQ(load(places.programPath).substr(0, 2), "MZ") << "the running executable";
 }
 
 TEST(BackupDialogFilter, BecomesNulSeparated) {
