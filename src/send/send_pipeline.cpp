@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr int openTriesForHalfASecond = 50;
-constexpr int openRetryMs = 10;
+// Other programs hold the clipboard briefly (clipboard managers, remote desktop reading every change).
+constexpr ULONGLONG openRetryForMs = 500;
+constexpr int openRetryEveryMs = 10;
 constexpr int pasteWaitMs = 40;
 
 // A hidden message-only window owns what this program puts on the clipboard: emptying a clipboard opened
@@ -304,10 +305,11 @@ std::optional<std::wstring> readPhrase(int row) {
 
 OpenedClipboard openClipboardRetrying() {
   HWND owner = clipboardOwner();
-  for (int attempt = 1;; ++attempt) {
+  const ULONGLONG giveUpAt = GetTickCount64() + openRetryForMs;
+  for (;;) {
     if (OpenClipboard(owner)) return OpenedClipboard(true);
-    if (attempt == openTriesForHalfASecond) return OpenedClipboard(false);
-    waitPumping(openRetryMs, 0);
+    if (GetTickCount64() >= giveUpAt) return OpenedClipboard(false);
+    waitPumping(openRetryEveryMs, 0);
   }
 }
 

@@ -17,8 +17,6 @@
 // The clipboard, opened by this thread for as long as the object lives (closed on every path).
 class OpenedClipboard {
  public:
-  OpenedClipboard() = default;
-  explicit OpenedClipboard(bool open) : open_(open) {}
   OpenedClipboard(OpenedClipboard&& other) noexcept : open_(other.open_) { other.open_ = false; }
   OpenedClipboard& operator=(OpenedClipboard&&) = delete;
   OpenedClipboard(const OpenedClipboard&) = delete;
@@ -29,7 +27,10 @@ class OpenedClipboard {
   explicit operator bool() const { return open_; }
 
  private:
-  bool open_ = false;
+  friend OpenedClipboard openClipboardRetrying();
+  explicit OpenedClipboard(bool open) : open_(open) {}
+
+  bool open_;
 };
 
 // Opens the clipboard for this program, trying again for up to half a second while another program holds
