@@ -2,6 +2,7 @@
 // focus. Every event the end-to-end tests look at is appended as one UTF-8 line to the log file named on
 // the command line, so a test sees the order of events, including short focus losses that polling misses:
 //   ready | keydown <vk> | keyup <vk> | text <escaped text> | killfocus | setfocus | deactivate | activate
+// each followed by a tab and the system's tick count in milliseconds.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -30,7 +31,7 @@ void logLine(const std::string& line) {
   HANDLE file = CreateFileW(gLogPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
-  const std::string data = line + "\n";
+  const std::string data = line + "\t" + std::to_string(GetTickCount()) + "\n";
   DWORD written = 0;
   WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
   CloseHandle(file);

@@ -113,7 +113,7 @@ std::vector<std::string> ChatStandin::events(size_t from) const {
   CloseHandle(file);
   size_t start = 0;
   for (size_t end; (end = data.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(data.substr(start, end - start));
+    lines.push_back(data.substr(start, data.rfind('\t', end) - start));
   lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())));
   return lines;
 }
