@@ -34,6 +34,8 @@ struct KindCase {
   std::vector<uint32_t> pixels;  // 0xAARRGGBB
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
 class DecodeEachKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(DecodeEachKind, GivesTheExactPixelsTopDown) {

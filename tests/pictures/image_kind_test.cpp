@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/handles.h"
+#include "core/text.h"
 #include "core/ui.h"
 #include "image_files.h"
 
@@ -23,6 +24,8 @@ struct KindCase {
   Bytes bytes;
   const wchar_t* kind;
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class DetectImageKind : public ::testing::TestWithParam<KindCase> {};
 
@@ -116,9 +119,7 @@ TEST(ToWidePath, ReadsCodePage936WhateverTheSystemCodePage) {
   // A caller holding a GBK path reaches the file with a Chinese name.
   TempFolder folder;
   folder.file(L"\u56FE\u7247.gif", headOf({'G', 'I', 'F', '8', '7', 'a'}));
-  std::string gbkFolder;
-  for (wchar_t c : folder.path()) gbkFolder += static_cast<char>(c);  // the temporary folder is plain ASCII here
-  EXPECT_EQ(detectImageKind(toWidePath(gbkFolder + "\\\xCD\xBC\xC6\xAC.gif")), L"GIF");
+  EXPECT_EQ(detectImageKind(toWidePath(text::toGbk(folder.path()) + "\\\xCD\xBC\xC6\xAC.gif")), L"GIF");
 }
 
 LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -56,6 +56,8 @@ struct LayoutCase {
   bool clearWhenFull, interlaced, localPalette;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class GifLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GifLayouts, GiveBackTheEncodedPixels) {

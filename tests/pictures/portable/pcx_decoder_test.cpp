@@ -45,6 +45,8 @@ struct LayoutCase {
   bool paletteAtEnd;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class PcxLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PcxLayouts, DecodeToThePaletteColours) {
