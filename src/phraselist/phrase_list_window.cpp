@@ -30,8 +30,8 @@ constexpr int kIdList = 1;
 constexpr int kIdDragLabel = 2;
 constexpr int kScrollBarRoom = 17;
 constexpr int kTextIndent = 4;
-// The capture brings a window the moves outside it only while its thread has the foreground, which this
-// list never has: while the pointer is inside, a timer looks where it went.
+// The capture delivers the moves outside a window only while its thread has the foreground, which this
+// list never has: while the pointer is inside, a timer also looks where it went.
 constexpr UINT_PTR kLeaveCheckTimer = 0x54564C48;
 constexpr UINT kLeaveCheckMs = 50;
 
@@ -94,10 +94,10 @@ void applyListFont() {
   gListFont = std::move(font);
 }
 
-// An owner-drawn list view asks its row height with WM_MEASUREITEM only when its place changes, so a
-// new height is announced by a frame change that keeps the place.
+// An owner-drawn list view asks its row height with WM_MEASUREITEM only when its place changes, so the
+// height is announced again by a frame change that keeps the place (also after a new font).
 void applyRowHeight(int rowHeight) {
-  if (rowHeight <= 0 || rowHeight == gRowHeight) return;
+  if (rowHeight <= 0) return;
   gRowHeight = rowHeight;
   SetWindowPos(gList, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -108,21 +108,7 @@ void onMeasureItem(MEASUREITEMSTRUCT* measure) {
   if (measure->CtlType == ODT_LISTVIEW) measure->itemHeight = static_cast<UINT>(gRowHeight);
 }
 
-std::wstring rowText(int row) {
-  std::wstring buffer(256, L'\0');
-  for (;;) {
-    LVITEMW item{};
-    item.iSubItem = 0;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    const int n = static_cast<int>(SendMessageW(gList, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    if (n < static_cast<int>(buffer.size()) - 1) {
-      buffer.resize(static_cast<size_t>(std::max(n, 0)));
-      return buffer;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
+std::wstring rowText(int row) { return cellText(gList, row, 0); }
 
 // Rows are drawn from the tile: even rows take its pale upper half, odd rows its white lower half, so
 // the stripes follow the rows whatever the scroll position.
@@ -351,6 +337,22 @@ void loadPhraseList() {
                                 WS_POPUP | WS_CLIPCHILDREN, 0, 0, 350, 93, nullptr, nullptr, GetModuleHandleW(nullptr),
                                 nullptr);
   if (window) setShownQuietly(window, true);
+}
+
+std::wstring cellText(HWND list, int row, int column) {
+  std::wstring buffer(256, L'\0');
+  for (;;) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+    if (n < static_cast<int>(buffer.size()) - 1) {
+      buffer.resize(static_cast<size_t>(std::max(n, 0)));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 int rowHeightFor(int fontSize) {

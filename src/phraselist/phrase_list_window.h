@@ -41,6 +41,9 @@ ListPlacement computeListPlacement(const ListPlacementInput& in);
 int selectedRow();
 void setSelectedRow(int row);
 
+// The text of a cell of a list view, however long.
+std::wstring cellText(HWND list, int row, int column);
+
 // Column 0 of every row, top to bottom.
 std::vector<std::wstring> listRowTexts();
 

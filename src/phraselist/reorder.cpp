@@ -74,22 +74,6 @@ void clearSelectedState(HWND list, int row) {
   SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
 }
 
-std::wstring cellText(HWND list, int row, int column) {
-  std::wstring buffer(256, L'\0');
-  for (;;) {
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    if (n < static_cast<int>(buffer.size()) - 1) {
-      buffer.resize(static_cast<size_t>(n > 0 ? n : 0));
-      return buffer;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 }  // namespace
 
 void toggleReorderMode() {

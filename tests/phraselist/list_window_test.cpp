@@ -65,8 +65,11 @@ COLORREF screenPixel(POINT client) {
 
 TEST(PhraseList, RowsTakeTheHeightAndStripesOfEachFontSize) {
   StoreFolder store;
-  openListWith(store, {L"一", L"二", L"三", L"四"}, 8);
+  openListWith(store, {L"一", L"二", L"三", L"四"}, 10);
   movePointerTo({1500, 900});  // nothing highlighted
+  RECT first{LVIR_BOUNDS};
+  SendMessageW(phraseListControl(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.bottom - first.top, 17);  // the size the list opens with, not the design font's height
   const COLORREF pale = RGB(240, 250, 255), line = RGB(72, 96, 101), white = RGB(255, 255, 255);
   for (int size = 6; size <= 20; size += 2) {
     SCOPED_TRACE(size);
