@@ -64,7 +64,8 @@ std::wstring shellFolder(int csidl) {
 // Deletes a folder and everything in it, read-only files too. Links inside are removed, not followed.
 void removeTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring_view name = found.cFileName;
@@ -163,8 +164,8 @@ BackupPlaces currentBackupPlaces() {
 }
 
 std::wstring backupStamp(const SYSTEMTIME& now) {
-  std::wstring stamp = std::to_wstring(now.wYear) + L"年" + std::to_wstring(now.wMonth) + L"月" +
-                       std::to_wstring(now.wDay) + L"日";
+  std::wstring stamp =
+      std::to_wstring(now.wYear) + L"年" + std::to_wstring(now.wMonth) + L"月" + std::to_wstring(now.wDay) + L"日";
   const bool seconds = now.wSecond != 0, minutes = seconds || now.wMinute != 0, hours = minutes || now.wHour != 0;
   if (hours) stamp += std::to_wstring(now.wHour) + L"时";
   if (minutes) stamp += std::to_wstring(now.wMinute) + L"分";

@@ -30,8 +30,9 @@ class FileSink {
   }
   bool flush() {
     DWORD done = 0;
-    const bool ok = buffer_.empty() || (WriteFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &done, nullptr) &&
-                                        done == buffer_.size());
+    const bool ok =
+        buffer_.empty() || (WriteFile(file_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &done, nullptr) &&
+                            done == buffer_.size());
     buffer_.clear();
     return ok;
   }
@@ -45,7 +46,8 @@ class FileSink {
 // entry followed by its own contents. Linked folders (junctions) are not followed.
 bool addContents(zip_format::Writer& writer, const std::wstring& folder, const std::string& prefix) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   std::vector<WIN32_FIND_DATAW> filesFound, foldersFound;
   do {
@@ -65,7 +67,8 @@ bool addContents(zip_format::Writer& writer, const std::wstring& folder, const s
   }
   for (const auto& sub : foldersFound) {
     const std::string name = prefix + text::toUtf8(sub.cFileName) + "/";
-    if (!writer.addFolder(name, localTime(sub.ftLastWriteTime)) || !addContents(writer, folder + L"\\" + sub.cFileName, name))
+    if (!writer.addFolder(name, localTime(sub.ftLastWriteTime)) ||
+        !addContents(writer, folder + L"\\" + sub.cFileName, name))
       return false;
   }
   return true;
@@ -124,11 +127,12 @@ bool makeFolders(const std::wstring& path) {
 
 bool writeFile(const std::wstring& path, const std::string& bytes) {
   if (files::exists(path)) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  UniqueHandle file = adoptFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file = adoptFileHandle(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD done = 0;
-  return bytes.empty() ||
-         (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size());
+  return bytes.empty() || (WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                           done == bytes.size());
 }
 
 int refuse(std::string* reason, std::string why) {
@@ -146,7 +150,8 @@ int zipCompress(const std::wstring& source, const std::wstring& archive) {
   const std::wstring partial = archive + L".part";
   bool ok = false;
   {
-    UniqueHandle file = adoptFileHandle(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file = adoptFileHandle(
+        CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return 0;
     FileSink sink(file.get());
     zip_format::Writer writer([&](std::string_view bytes) { return sink.put(bytes); });
@@ -185,7 +190,8 @@ int zipExtract(const std::wstring& archive, const std::wstring& folder, std::str
       if (entry.folder) relative.pop_back();
       const std::wstring path = folder + L"\\" + relative;
       const std::wstring parent = path.substr(0, path.find_last_of(L'\\'));
-      if (!notAnAlias(path) || (parent != folder && !notAnAlias(parent))) return refuse(reason, "an entry would land on a short name: " + entry.name);
+      if (!notAnAlias(path) || (parent != folder && !notAnAlias(parent)))
+        return refuse(reason, "an entry would land on a short name: " + entry.name);
       if (entry.folder) {
         if (!makeFolders(path)) return refuse(reason, "cannot create the folder of " + entry.name);
         continue;

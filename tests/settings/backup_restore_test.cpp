@@ -37,9 +37,7 @@ std::optional<std::wstring> gChosen;
 std::string narrow(const std::wstring& s) { return text::toUtf8(s); }
 std::string utf8(const wchar_t* s) { return text::toUtf8(s); }
 
-void save(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void save(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 std::string load(const fs::path& path) { return files::readAll(path.wstring()).value_or("<missing>"); }
 
 // Every file and folder below root, by relative path ("/" separators, folders ending in "/"), with bytes.
@@ -60,7 +58,8 @@ std::map<std::string, std::string> unpack(const std::string& archive) {
   std::map<std::string, std::string> out;
   zip_format::Reader reader(archive);
   EXPECT_EQ(reader.problem(), zip_format::Problem::none) << zip_format::describe(reader.problem());
-  for (const auto& entry : reader.entries()) EXPECT_EQ(reader.extract(entry, out[entry.name]), zip_format::Problem::none);
+  for (const auto& entry : reader.entries())
+    EXPECT_EQ(reader.extract(entry, out[entry.name]), zip_format::Problem::none);
   return out;
 }
 
@@ -86,7 +85,9 @@ class BackupRestore : public ::testing::Test {
     save(root_ / "program.exe", "MZ" + std::string(70000, '\x90'));
     saved_ = backupDialogs;
     backupDialogs = {[](HWND) { return gChosen; },
-                     [](HWND, const std::wstring& text, const std::wstring& title) { gShown.push_back({text, title}); }};
+                     [](HWND, const std::wstring& text, const std::wstring& title) {
+                       gShown.push_back({text, title});
+                     }};
     gShown.clear();
     gChosen.reset();
     appState.phrasesChanged = 0;
@@ -145,7 +146,8 @@ class BackupRestore : public ::testing::Test {
     std::vector<std::string> found;
     for (const auto& item : fs::directory_iterator(root_ / "AppData"))
       if (item.path().filename() != "Tavolin") found.push_back(narrow(item.path().filename().wstring()));
-    for (const auto& item : fs::directory_iterator(root_ / "Temp")) found.push_back(narrow(item.path().filename().wstring()));
+    for (const auto& item : fs::directory_iterator(root_ / "Temp"))
+      found.push_back(narrow(item.path().filename().wstring()));
     return found;
   }
 
@@ -159,12 +161,9 @@ TEST(BackupStamp, DropsTrailingZeroTimeParts) {
     WORD hour, minute, second;
     const wchar_t* stamp;
   } cases[] = {
-      {14, 3, 9, L"2021年5月7日14时3分9秒"},
-      {9, 30, 0, L"2021年5月7日9时30分"},
-      {7, 0, 0, L"2021年5月7日7时"},
-      {0, 0, 0, L"2021年5月7日"},
-      {0, 5, 0, L"2021年5月7日0时5分"},
-      {0, 0, 7, L"2021年5月7日0时0分7秒"},
+      {14, 3, 9, L"2021年5月7日14时3分9秒"},   {9, 30, 0, L"2021年5月7日9时30分"},
+      {7, 0, 0, L"2021年5月7日7时"},           {0, 0, 0, L"2021年5月7日"},
+      {0, 5, 0, L"2021年5月7日0时5分"},        {0, 0, 7, L"2021年5月7日0时0分7秒"},
       {10, 0, 30, L"2021年5月7日10时0分30秒"},
   };
   for (const Case& c : cases) {
@@ -250,7 +249,8 @@ TEST_F(BackupRestore, OtherToolsAcceptTheBackup) {
                          L" mv out.tmp out.txt\"";
   STARTUPINFOW startup{sizeof(startup)};
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(
+      CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   for (int i = 0; i < 400 && !files::exists(hostWide + L"\\out.txt"); ++i) Sleep(50);
@@ -345,45 +345,47 @@ std::string withStore(std::vector<Item> more) {
   return zipOf(more);
 }
 
+// A data archive with a sound phrase store and more entries, then spoiled at the byte level.
 struct HostileData {
   const char* what;
-  std::string (*make)();
+  std::vector<Item> more;
+  void (*spoil)(std::string& archive) = [](std::string&) {};
 };
 
 const HostileData kHostileData[] = {
-    {"parent folder", [] { return withStore({{"../evil.txt", "x"}}); }},
-    {"parent folder deep", [] { return withStore({{"Picture/../../evil.txt", "x"}}); }},
-    {"backslashes", [] { return withStore({{"..\\evil.txt", "x"}}); }},
-    {"absolute", [] { return withStore({{"/evil.txt", "x"}}); }},
-    {"drive", [] { return withStore({{"C:evil.txt", "x"}}); }},
-    {"device name", [] { return withStore({{"Picture/CON.txt", "x"}}); }},
-    {"stream", [] { return withStore({{"Tvl.ini:hidden", "x"}}); }},
-    {"trailing dot", [] { return withStore({{"evil.", "x"}}); }},
-    {"same name in other case", [] { return withStore({{"TVL.EDB", "x"}}); }},
-    {"same name in other case beyond ASCII", [] { return withStore({{"\xC3\x84.txt", "x"}, {"\xC3\xA4.txt", "y"}}); }},
-    {"bomb", [] {
-       std::string a = withStore({{"Picture/1.BMP", std::string(32u << 20, '\0')}});
-       patchBoth32(a, 1, kSize, 1000);
-       return a;
-     }},
-    {"absurd total", [] {
-       std::string a = withStore({{"a", "x"}, {"b", "y"}});
+    {"parent folder", {{"../evil.txt", "x"}}},
+    {"parent folder deep", {{"Picture/../../evil.txt", "x"}}},
+    {"backslashes", {{"..\\evil.txt", "x"}}},
+    {"absolute", {{"/evil.txt", "x"}}},
+    {"drive", {{"C:evil.txt", "x"}}},
+    {"device name", {{"Picture/CON.txt", "x"}}},
+    {"stream", {{"Tvl.ini:hidden", "x"}}},
+    {"trailing dot", {{"evil.", "x"}}},
+    {"same name in other case", {{"TVL.EDB", "x"}}},
+    {"same name in other case beyond ASCII", {{"\xC3\x84.txt", "x"}, {"\xC3\xA4.txt", "y"}}},
+    {"bomb", {{"Picture/1.BMP", std::string(8u << 20, '\0')}}, [](std::string& a) { patchBoth32(a, 1, kSize, 1000); }},
+    {"absurd total",
+     {{"a", "x"}, {"b", "y"}},
+     [](std::string& a) {
        for (int i : {1, 2}) {
          patchBoth32(a, i, kSize, 0x7FFFFFFF);
          patchBoth32(a, i, kPackedSize, 0x7FFFFFFF);
        }
-       return a;
      }},
-    {"truncated", [] { std::string a = withStore({{"Tvl.ini", "[x]"}}); return a.substr(0, a.size() - 30); }},
-    {"crc mismatch", [] {
-       std::string a = withStore({});
-       a[dataAt(a, 0) + 40] ^= 0x55;
-       return a;
+    {"truncated", {{"Tvl.ini", "[x]"}}, [](std::string& a) { a.resize(a.size() - 30); }},
+    {"crc mismatch", {}, [](std::string& a) { a[dataAt(a, 0) + 40] ^= 0x55; }},
+    {"encrypted", {{"Tvl.ini", "[x]"}}, [](std::string& a) { patchBoth16(a, 1, kFlags, 0x0801); }},
+    {"not a zip", {}, [](std::string& a) { a.assign("\x89PNG\r\n\x1a\n this is a picture, not an archive", 45); }},
+    {"a zip without a phrase store",
+     {},
+     [](std::string& a) {
+       a = zipOf({{"notes.txt", "someone else's archive"}});
      }},
-    {"encrypted", [] { std::string a = withStore({{"Tvl.ini", "[x]"}}); patchBoth16(a, 1, kFlags, 0x0801); return a; }},
-    {"not a zip", [] { return std::string("\x89PNG\r\n\x1a\n this is a picture, not an archive", 45); }},
-    {"a zip without a phrase store", [] { return zipOf({{"notes.txt", "someone else's archive"}}); }},
-    {"a damaged phrase store", [] { return zipOf({{"Tvl.edb", "TVLPHRS"}}); }},
+    {"a damaged phrase store",
+     {},
+     [](std::string& a) {
+       a = zipOf({{"Tvl.edb", "TVLPHRS"}});
+     }},
 };
 
 class HostileDataArchive : public BackupRestore, public ::testing::WithParamInterface<HostileData> {};
@@ -391,7 +393,9 @@ class HostileDataArchive : public BackupRestore, public ::testing::WithParamInte
 TEST_P(HostileDataArchive, IsRefusedAndTheDataStaysAsItWas) {
   makeData(L"mine");
   const auto before = snapshot(data());
-  save(root_ / "hostile.tvz", GetParam().make());
+  std::string archive = withStore(GetParam().more);
+  GetParam().spoil(archive);
+  save(root_ / "hostile.tvz", archive);
   gChosen = (root_ / "hostile.tvz").wstring();
   EXPECT_FALSE(restoreDataFrom(nullptr, places_));
   ASSERT_EQ(gShown.size(), 1u);
@@ -417,8 +421,8 @@ TEST_F(BackupRestore, DataFolderInUseIsPutBack) {
   save(root_ / "good.tvz", withStore({{"Tvl.ini", "[x]"}}));
   gChosen = (root_ / "good.tvz").wstring();
   // A handle that refuses to share deletion keeps the folder from being renamed.
-  HANDLE folder = CreateFileW(places_.dataFolder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder = CreateFileW(places_.dataFolder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   ASSERT_NE(folder, INVALID_HANDLE_VALUE);
   const bool restored = restoreDataFrom(nullptr, places_);
   CloseHandle(folder);

@@ -319,7 +319,11 @@ namespace {
 bool wellFormedUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : -1;
+    const int extra = b < 0x80                ? 0
+                      : b >= 0xC2 && b < 0xE0 ? 1
+                      : b >= 0xE0 && b < 0xF0 ? 2
+                      : b >= 0xF0 && b < 0xF5 ? 3
+                                              : -1;
     if (extra < 0 || i + extra >= s.size()) return false;
     uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
@@ -373,7 +377,8 @@ bool safePart(std::string_view part) {
 
 }  // namespace
 
-Problem checkNames(const std::vector<std::string>& utf8Names, const std::function<std::string(std::string_view)>& fold) {
+Problem checkNames(const std::vector<std::string>& utf8Names,
+                   const std::function<std::string(std::string_view)>& fold) {
   const auto key = [&](std::string_view s) { return fold ? fold(s) : upperAscii(s); };
   std::set<std::string> named, files, folders;  // folded paths without a trailing "/"
   for (const std::string& name : utf8Names) {

@@ -42,20 +42,20 @@ class Writer {
 // Why an archive, or one of its entries, is refused.
 enum class Problem {
   none,
-  notZip,          // no end-of-archive record
-  truncated,       // a record or an entry's data lies outside the archive
-  unsupported,     // Zip64 or a multi-part archive
+  notZip,       // no end-of-archive record
+  truncated,    // a record or an entry's data lies outside the archive
+  unsupported,  // Zip64 or a multi-part archive
   tooManyEntries,
-  tooLarge,        // the entries together unpack to more than the limit
+  tooLarge,  // the entries together unpack to more than the limit
   encrypted,
   unknownMethod,   // neither stored nor deflate
   headerMismatch,  // a local header disagrees with the central directory
   overlap,         // two entries share bytes
   sizeMismatch,    // the data does not unpack to exactly its recorded size
   crcMismatch,
-  corruptData,     // the deflate stream is broken
-  unsafeName,      // a name that would leave the folder or that Windows cannot hold
-  duplicateName,   // two entries that Windows sees as one path
+  corruptData,    // the deflate stream is broken
+  unsafeName,     // a name that would leave the folder or that Windows cannot hold
+  duplicateName,  // two entries that Windows sees as one path
 };
 
 // A short English description, for logs and test messages.

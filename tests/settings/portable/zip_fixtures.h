@@ -42,7 +42,8 @@ inline void put16At(std::string& a, size_t at, uint16_t v) {
 // Where entry index has its central record and its local header (archives without comments or extras).
 inline size_t centralAt(const std::string& a, int index) {
   size_t at = u32At(a, a.size() - 22 + 16);
-  for (int i = 0; i < index; ++i) at += 46 + (static_cast<unsigned char>(a[at + 28]) | static_cast<unsigned char>(a[at + 29]) << 8);
+  for (int i = 0; i < index; ++i)
+    at += 46 + (static_cast<unsigned char>(a[at + 28]) | static_cast<unsigned char>(a[at + 29]) << 8);
   return at;
 }
 inline size_t localAt(const std::string& a, int index) { return u32At(a, centralAt(a, index) + 42); }

@@ -103,7 +103,9 @@ class ZipOnDisk : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string path(const char* name) const { return (folder_ / name).string(); }
-  static void save(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  static void save(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
   static std::string load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -131,10 +133,11 @@ TEST_F(ZipOnDisk, OtherToolsAcceptOurArchives) {
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
   }
   // Python decodes the names by the UTF-8 flag and checks every CRC.
-  const std::string out = run(
-      "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
-      "sys.stdout.buffer.write(\"|\".join(z.namelist()).encode())' '" + file + "' 2>&1",
-      status);
+  const std::string out =
+      run("python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+          "sys.stdout.buffer.write(\"|\".join(z.namelist()).encode())' '" +
+              file + "' 2>&1",
+          status);
   ASSERT_EQ(status, 0) << out;
   std::string expected;
   for (const Item& item : dataFolderItems()) expected += (expected.empty() ? "" : "|") + item.name;
@@ -147,7 +150,8 @@ TEST_F(ZipOnDisk, ReadsArchivesOfOtherTools) {
   const std::string streamed = path("streamed.zip");
   run("python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.stdout.buffer, \"w\", zipfile.ZIP_DEFLATED)\n"
       "z.writestr(\"Tvl.ini\", \"a\" * 1000)\nz.writestr(\"Picture/\", \"\")\nz.writestr(\"Picture/1.BMP\", \"BM\")\n"
-      "z.close()' | cat > '" + streamed + "'",
+      "z.close()' | cat > '" +
+          streamed + "'",
       status);
   ASSERT_EQ(status, 0);
   std::vector<std::string> archives = {streamed};
@@ -175,9 +179,10 @@ TEST_F(ZipOnDisk, ReadsArchivesOfOtherTools) {
 
 #endif
 
+// A flaw made in a sound archive of two stored entries.
 struct Hostile {
   const char* what;
-  std::function<std::string()> make;
+  void (*spoil)(std::string& archive);
   Problem expected;
   Limits limits = {};
 };
@@ -185,42 +190,42 @@ struct Hostile {
 std::string twoStored() { return zipOf({{"a.txt", noise(200, 2)}, {"b.txt", noise(200, 3)}}); }
 
 const Hostile kHostile[] = {
-    {"plain text", [] { return std::string("this is not an archive at all, just text"); }, Problem::notZip},
-    {"cut in half", [] { std::string a = twoStored(); return a.substr(0, a.size() / 2); }, Problem::notZip},
-    {"directory cut short",
-     [] {
-       std::string a = twoStored();
-       put32At(a, a.size() - 22 + 12, u32At(a, a.size() - 22 + 12) + 10);
-       return a;
+    {"plain text", [](std::string& a) { a = "this is not an archive at all, just text"; }, Problem::notZip},
+    {"cut in half", [](std::string& a) { a.resize(a.size() / 2); }, Problem::notZip},
+    {"directory cut short", [](std::string& a) { put32At(a, a.size() - 10, u32At(a, a.size() - 10) + 10); },
+     Problem::truncated},
+    {"entry data past the directory",
+     [](std::string& a) {
+       patchBoth32(a, 1, kPackedSize, 100000);
+       patchBoth32(a, 1, kSize, 100000);
      },
      Problem::truncated},
-    {"entry data past the directory", [] { std::string a = twoStored(); patchBoth32(a, 1, kPackedSize, 100000); patchBoth32(a, 1, kSize, 100000); return a; },
-     Problem::truncated},
-    {"crc mismatch", [] { std::string a = twoStored(); a[dataAt(a, 1) + 17] ^= 1; return a; }, Problem::crcMismatch},
-    {"encrypted", [] { std::string a = twoStored(); patchBoth16(a, 0, kFlags, 0x0801); return a; }, Problem::encrypted},
-    {"bzip2 method", [] { std::string a = twoStored(); patchBoth16(a, 0, kMethod, 12); return a; }, Problem::unknownMethod},
-    {"local name differs", [] { std::string a = twoStored(); a[localAt(a, 1) + 30] = 'c'; return a; }, Problem::headerMismatch},
-    {"local size differs", [] { std::string a = twoStored(); put32At(a, localAt(a, 0) + kSize, 199); return a; }, Problem::headerMismatch},
+    {"crc mismatch", [](std::string& a) { a[dataAt(a, 1) + 17] ^= 1; }, Problem::crcMismatch},
+    {"encrypted", [](std::string& a) { patchBoth16(a, 0, kFlags, 0x0801); }, Problem::encrypted},
+    {"bzip2 method", [](std::string& a) { patchBoth16(a, 0, kMethod, 12); }, Problem::unknownMethod},
+    {"local name differs", [](std::string& a) { a[localAt(a, 1) + 30] = 'c'; }, Problem::headerMismatch},
+    {"local size differs", [](std::string& a) { put32At(a, localAt(a, 0) + kSize, 199); }, Problem::headerMismatch},
     {"two entries over one local header",
-     [] {
-       std::string a = zipOf({{"a", "same"}, {"a", "same"}});
+     [](std::string& a) {
+       a = zipOf({{"a", "same"}, {"a", "same"}});
        put32At(a, centralAt(a, 1) + 42, 0);
-       return a;
      },
      Problem::overlap},
-    {"zip64 marker", [] { std::string a = twoStored(); patchBoth32(a, 0, kPackedSize, 0xFFFFFFFF); return a; }, Problem::unsupported},
-    {"stored size differs from packed size", [] { std::string a = twoStored(); patchBoth32(a, 0, kSize, 201); return a; }, Problem::sizeMismatch},
-    {"declared total over the limit", [] { return zipOf({{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}}); },
-     Problem::tooLarge, Limits{1000, 10}},
-    {"too many entries", [] { return zipOf({{"a", ""}, {"b", ""}, {"c", ""}}); }, Problem::tooManyEntries, Limits{1000, 2}},
+    {"zip64 marker", [](std::string& a) { patchBoth32(a, 0, kPackedSize, 0xFFFFFFFF); }, Problem::unsupported},
+    {"stored size differs from packed size", [](std::string& a) { patchBoth32(a, 0, kSize, 201); },
+     Problem::sizeMismatch},
+    {"declared total over the limit", [](std::string&) {}, Problem::tooLarge, Limits{300, 10}},
+    {"too many entries", [](std::string&) {}, Problem::tooManyEntries, Limits{1000, 1}},
 };
 
 class HostileArchive : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileArchive, IsRefusedForItsReason) {
   const Hostile& h = GetParam();
-  EXPECT_EQ(firstProblem(h.make(), h.limits), h.expected)
-      << h.what << ": " << zip_format::describe(firstProblem(h.make(), h.limits));
+  std::string archive = twoStored();
+  h.spoil(archive);
+  const Problem found = firstProblem(archive, h.limits);
+  EXPECT_EQ(found, h.expected) << h.what << ": " << zip_format::describe(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileArchive, ::testing::ValuesIn(kHostile),
@@ -248,23 +253,49 @@ TEST(ZipFormat, StopsInflatingAtTheRecordedSize) {
 }
 
 TEST(ZipFormat, RefusesUnsafeNames) {
-  const char* unsafe[] = {"../evil", "a/../../evil", "/etc/passwd", "C:/Windows/x", "C:evil", "a\\..\\..\\evil",
-                          "..\\evil", "CON", "con.txt", "Picture/NUL", "COM1", "lpt9.log", "AUX .txt",
-                          "COM\xC2\xB9", "a.", "a ", "Picture/x. ", "a//b", "./a", "a/./b", "file.txt:stream",
-                          "PROGRA~1/x", "TVL~1.EDB", "bad\x01name", "what?", "\xC0\xAF..", "\xFF", "\xED\xA0\x80", ""};
+  const char* unsafe[] = {"../evil",
+                          "a/../../evil",
+                          "/etc/passwd",
+                          "C:/Windows/x",
+                          "C:evil",
+                          "a\\..\\..\\evil",
+                          "..\\evil",
+                          "CON",
+                          "con.txt",
+                          "Picture/NUL",
+                          "COM1",
+                          "lpt9.log",
+                          "AUX .txt",
+                          "COM\xC2\xB9",
+                          "a.",
+                          "a ",
+                          "Picture/x. ",
+                          "a//b",
+                          "./a",
+                          "a/./b",
+                          "file.txt:stream",
+                          "PROGRA~1/x",
+                          "TVL~1.EDB",
+                          "bad\x01name",
+                          "what?",
+                          "\xC0\xAF..",
+                          "\xFF",
+                          "\xED\xA0\x80",
+                          ""};
   for (const char* name : unsafe) EXPECT_EQ(zip_format::checkNames({name}), Problem::unsafeName) << name;
-  EXPECT_EQ(zip_format::checkNames({"Tvl.edb", "Picture/", "Picture/15585.BMP", "Picture/\xE5\x9B\xBE.gif",
-                                    "a~b.txt", "conference.txt", "COM10", ".hidden", "a/b/c/"}),
+  EXPECT_EQ(zip_format::checkNames({"Tvl.edb", "Picture/", "Picture/15585.BMP", "Picture/\xE5\x9B\xBE.gif", "a~b.txt",
+                                    "conference.txt", "COM10", ".hidden", "a/b/c/"}),
             Problem::none);
 }
 
 TEST(ZipFormat, RefusesNamesWindowsSeesAsOne) {
-  const std::vector<std::vector<std::string>> clashes = {
-      {"Tvl.ini", "TVL.INI"}, {"a/", "A/"}, {"a", "a/"}, {"a", "a/b"}, {"a/b", "A"}, {"x/a/b", "x/A"}};
+  const std::vector<std::vector<std::string>> clashes = {{"Tvl.ini", "TVL.INI"}, {"a/", "A/"}, {"a", "a/"},
+                                                         {"a", "a/b"},           {"a/b", "A"}, {"x/a/b", "x/A"}};
   for (const auto& names : clashes) EXPECT_EQ(zip_format::checkNames(names), Problem::duplicateName) << names[0];
   EXPECT_EQ(zip_format::checkNames({"a/b", "a/", "a/c", "A/d"}), Problem::none);
   // The fold is the caller's: here every name folds to one.
-  EXPECT_EQ(zip_format::checkNames({"x", "y"}, [](std::string_view) { return std::string("k"); }), Problem::duplicateName);
+  EXPECT_EQ(zip_format::checkNames({"x", "y"}, [](std::string_view) { return std::string("k"); }),
+            Problem::duplicateName);
 }
 
 }  // namespace
