@@ -43,6 +43,21 @@ RECT windowRect(HWND window) {
 
 POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+HWND findChild(HWND parent, const wchar_t* className, const wchar_t* text) {
+  return FindWindowExW(parent, nullptr, className, text);
+}
+
+POINT closeBoxOf(HWND window) {
+  const RECT r = windowRect(window);
+  for (int y = r.top + 2; y < r.top + 40; y += 2)
+    for (int x = r.right - 2; x > r.right - 80; x -= 2) {
+      DWORD_PTR hit = 0;
+      SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+      if (hit == HTCLOSE) return {x - 2, y + 2};  // a little inside the box
+    }
+  return {-1, -1};
+}
+
 HWND focusOfThread(HWND window) {
   GUITHREADINFO info{sizeof(info)};
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;

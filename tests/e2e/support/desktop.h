@@ -26,6 +26,11 @@ HWND findTopWindow(DWORD pid, const wchar_t* className);
 
 RECT windowRect(HWND window);
 POINT centre(const RECT& r);
+// A child control of a window by its class and text, or null.
+HWND findChild(HWND parent, const wchar_t* className, const wchar_t* text);
+// A point on the window's close box (found by asking the window's own hit test), or {-1, -1}.
+POINT closeBoxOf(HWND window);
+
 // The window that has the keyboard focus in the thread that owns the given window.
 HWND focusOfThread(HWND window);
 

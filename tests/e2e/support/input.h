@@ -9,7 +9,8 @@
 // the cursor position but not the windows under Wine's virtual desktop. Keys go through SendInput.
 namespace e2e {
 
-// Runs xdotool with the given arguments (commands may be chained) and waits for it; false on failure.
+// Runs xdotool with the given arguments (commands may be chained; quote with single quotes) and waits for
+// it; false on failure.
 bool xdotool(const std::wstring& arguments);
 
 // Moves the pointer and waits until the system reports it there; false when it never arrived.

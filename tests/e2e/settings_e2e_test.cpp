@@ -1,0 +1,101 @@
+// The settings window as a user works with it, seen from the outside: a preference chosen there governs the
+// next send, and a phrase added there shows in the list once the window is closed.
+#include <gtest/gtest.h>
+
+#include "core/settings_file.h"
+#include "core/text.h"
+#include "e2e/support/fixture.h"
+#include "e2e/support/input.h"
+#include "e2e/support/screenshot.h"
+
+namespace e2e {
+namespace {
+
+class Settings : public EndToEnd {
+ protected:
+  // A right click on the bar's surface opens the settings window.
+  HWND openSettings() {
+    HWND window = nullptr;
+    EXPECT_TRUE(rightClick(tavolin.barSurface()));
+    EXPECT_TRUE(waitUntil([&] { return (window = findTopWindow(tavolin.process().pid(), L"TavolinSettings")) != nullptr; }))
+        << "the settings window did not open";
+    return window;
+  }
+
+  bool clickControl(HWND window, const wchar_t* className, const wchar_t* text) {
+    HWND control = findChild(window, className, text);
+    return control && leftClick(centre(windowRect(control)));
+  }
+
+  bool closeWithCloseBox(HWND window) {
+    const POINT box = closeBoxOf(window);
+    return box.x >= 0 && leftClick(box) && waitUntil([&] { return !IsWindow(window); });
+  }
+
+  // Answers the message box the program shows with Enter and returns its text; empty when none came.
+  std::wstring answerMessage() {
+    HWND box = nullptr;
+    if (!waitUntil([&] { return (box = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; })) return L"";
+    std::wstring text;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t part[256] = {};
+      SendMessageTimeoutW(c, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(part), SMTO_ABORTIFHUNG, 2000, nullptr);
+      if (GetDlgCtrlID(c) == 0xFFFF) text = part;  // the message's static text
+    }
+    saveScreenshot(L"settings_message");
+    waitUntil([&] { return GetForegroundWindow() == box; }, 5000);
+    tapKey(VK_RETURN);
+    return waitUntil([&] { return !IsWindow(box); }) ? text : L"(not closed) " + text;
+  }
+
+  // Sends row 0 and returns the keys the chat window saw.
+  std::vector<std::string> sendFirstRow() {
+    EXPECT_TRUE(chat.takeForeground());
+    const size_t mark = chat.mark();
+    EXPECT_TRUE(tavolin.openListWithButton());
+    EXPECT_TRUE(tavolin.hoverRow(0));
+    EXPECT_TRUE(leftClick(centre(tavolin.rowRect(0))));
+    EXPECT_TRUE(waitUntil([&] { return chat.keyEvents(mark).size() >= 8; }));
+    return chat.keyEvents(mark);
+  }
+};
+
+TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
+  prepareDataFolder({{L"设置", L"发送规则", L"1"}});
+  startBoth();
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(saveScreenshot(L"settings_window"));
+  ASSERT_TRUE(clickControl(settings, L"Button", L"Ctrl+Enter键"));
+  EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"设置", L"发送规则") == L"2"; }));
+  ASSERT_TRUE(closeWithCloseBox(settings));
+
+  EXPECT_EQ(sendFirstRow(), (std::vector<std::string>{"down 17", "down 86", "up 17", "up 86", "down 17", "down 13", "up 17",
+                                                     "up 13"}));
+}
+
+TEST_F(Settings, PhraseAddedThereShowsInTheOpenedListAfterClosing) {
+  prepareDataFolder({});
+  startBoth();
+  ASSERT_TRUE(tavolin.openListWithButton());  // loaded before, so closing the settings must refill it
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(tavolin.shownList(), nullptr) << "the list stayed open beside the settings window";
+
+  ASSERT_TRUE(clickControl(settings, L"Button", L"清 空"));
+  ASSERT_TRUE(leftClick(centre(windowRect(FindWindowExW(settings, nullptr, L"Edit", nullptr)))));
+  const std::wstring typed = L"Typed in settings, no. 5";
+  ASSERT_TRUE(xdotool(L"type --delay 20 '" + typed + L"'"));
+  ASSERT_TRUE(clickControl(settings, L"Button", L"添 加"));
+  EXPECT_EQ(text::toUtf8(answerMessage()), text::toUtf8(L"添加成功！"));
+  ASSERT_TRUE(closeWithCloseBox(settings));
+
+  ASSERT_TRUE(chat.takeForeground());
+  ASSERT_TRUE(tavolin.openListWithButton());
+  EXPECT_TRUE(waitUntil([&] { return tavolin.rowCount() == 5; })) << tavolin.rowCount() << " rows";
+  EXPECT_EQ(tavolin.rowText(4), typed);
+  EXPECT_EQ(storedPhrases().back(), typed);
+}
+
+}  // namespace
+}  // namespace e2e
