@@ -490,17 +490,17 @@ void exitProgram() {
 
 void onBackupClicked() { backupData(gWindow); }
 
-// The restore shows its own messages; after a replaced data folder the editor shows the restored store.
+// The restore shows its own messages and marks the phrases changed after every attempt that was not
+// cancelled; after a replaced data folder the editor shows the restored store.
 void onRestoreClicked() {
-  if (restoreData(gWindow)) {
-    PhraseStore store;
-    store.open(appState.databasePath, true);
-    fillNumberList(store.recordCount());
-    selectEntry(gControls.组合框_序号, 0);
-    store.goTo(1);
-    setEditorText(text::fromUtf8(store.read()));
-    store.close();
-  }
+  if (!restoreData(gWindow)) return;
+  PhraseStore store;
+  store.open(appState.databasePath, true);
+  fillNumberList(store.recordCount());
+  selectEntry(gControls.组合框_序号, 0);
+  store.goTo(1);
+  setEditorText(text::fromUtf8(store.read()));
+  store.close();
   appState.phrasesChanged = 1;
 }
 
@@ -637,6 +637,7 @@ HWND createSettingsWindow() {
                                 kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);  // the user asked for it, so typing goes to its edit box at once
   UpdateWindow(window);
   return window;
 }

@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "phraselist/phrase_list_window.h"
 #include "settings/settings_window.h"
 
 namespace {
@@ -48,6 +49,9 @@ class SettingsWindowTest : public ::testing::Test {
     GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"tavolin-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
               std::to_wstring(++serial);
+    // Process ids come round again, and a process that ended early (the exit test) left its folder.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
     std::filesystem::create_directories(folder_);
     appState = AppState{};
     appState.databasePath = folder_ + L"\\Tvl.edb";
@@ -460,6 +464,56 @@ TEST_F(SettingsWindowTest, AboutShowsTheDataFolder) {
   for (int empty : {1, 3, 5, 7}) EXPECT_EQ(lines[empty], L"");
   EXPECT_EQ(lines[8], L"数据路径：" + dataFolder());
   EXPECT_TRUE(lines[8].ends_with(L"\\Tavolin"));
+}
+
+// Closing the window brings an existing phrase list up to date only as far as something was changed.
+TEST_F(SettingsWindowTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
+  struct Case {
+    const char* name;
+    int button;    // a phrase edit, or 0
+    int width;     // width entry chosen, or -1
+    std::vector<std::wstring> rows;
+    bool widthChanges;
+  };
+  const Case kCases[] = {
+      {"phrase added", kAdd, -1, {L"甲", L"乙", L"丙"}, false},
+      {"nothing changed", 0, -1, {L"甲", L"乙"}, false},
+      {"width chosen", 0, 34, {L"甲", L"乙"}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    std::filesystem::remove(appState.databasePath, ignored);
+    storePhrases({L"甲", L"乙"});
+    appState.phrasesChanged = appState.listLayoutChanged = 0;
+    appState.listWidth = 9;
+    if (HWND list = phraseListWindow()) DestroyWindow(list);
+    loadPhraseList();
+    ASSERT_NE(phraseListWindow(), nullptr);
+    ASSERT_EQ(listRowTexts(), (std::vector<std::wstring>{L"甲", L"乙"}));
+    RECT before{};
+    GetWindowRect(phraseListWindow(), &before);
+
+    ASSERT_NE(loadSettingsModeless(), nullptr);
+    if (c.button) {
+      type(L"丙");
+      click(c.button);
+    } else {  // the store changes behind the window's back; only the flags say whether the list follows
+      PhraseStore store;
+      ASSERT_TRUE(store.open(appState.databasePath));
+      store.append(text::toUtf8(L"丙"));
+      ASSERT_TRUE(store.close());
+    }
+    if (c.width >= 0) choose(kListWidth, c.width);
+    SendMessageW(settingsWindow(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(settingsWindow(), nullptr);
+
+    EXPECT_EQ(listRowTexts(), c.rows);
+    RECT after{};
+    GetWindowRect(phraseListWindow(), &after);
+    EXPECT_EQ(after.right - after.left != before.right - before.left, c.widthChanges);
+  }
+  DestroyWindow(phraseListWindow());
 }
 
 // A store that cannot be read or saved never reports success and loses nothing.
