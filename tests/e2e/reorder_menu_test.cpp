@@ -1,0 +1,101 @@
+// The list's menu as a user works it: reorder mode with a dragged row that stays in its new place after a
+// restart, deleting a row, and editing a row in the settings window.
+#include <gtest/gtest.h>
+
+#include "core/phrase_store.h"
+#include "core/text.h"
+#include "e2e/support/fixture.h"
+#include "e2e/support/input.h"
+#include "e2e/support/screenshot.h"
+
+namespace e2e {
+namespace {
+
+enum MenuItem { kReorderSwitch = 0, kEdit = 1, kDelete = 2 };
+
+class ListMenu : public EndToEnd {
+ protected:
+  // Right click on a row, then a click on one of the menu's three items.
+  bool chooseFromMenu(int row, MenuItem item) {
+    HWND menu = nullptr;
+    if (!tavolin.hoverRow(row) || !rightClick(centre(tavolin.rowRect(row))) ||
+        !waitUntil([&] { return (menu = findTopWindow(tavolin.process().pid(), L"#32768")) != nullptr; }))
+      return false;
+    // Three text items of equal height fill the menu between its thin borders.
+    const RECT r = windowRect(menu);
+    if (!leftClick({(r.left + r.right) / 2, r.top + (r.bottom - r.top) * (2 * item + 1) / 6})) return false;
+    return waitUntil([&] { return !IsWindowVisible(menu) || !IsWindow(menu); });
+  }
+
+  std::vector<std::wstring> rows() const {
+    std::vector<std::wstring> texts;
+    for (int row = 0; row < tavolin.rowCount(); ++row) texts.push_back(tavolin.rowText(row));
+    return texts;
+  }
+};
+
+std::string printable(const std::vector<std::wstring>& texts) {
+  std::string out;
+  for (const auto& t : texts) out += "[" + text::toUtf8(t) + "] ";
+  return out;
+}
+
+TEST_F(ListMenu, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
+  prepareDataFolder({});
+  startBoth();
+  const auto& seeds = seedPhrases();
+  ASSERT_TRUE(tavolin.openListWithButton());
+  ASSERT_TRUE(chooseFromMenu(0, kReorderSwitch));
+  EXPECT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the menu kept the foreground";
+
+  const size_t mark = chat.mark();
+  ASSERT_TRUE(tavolin.hoverRow(1));
+  ASSERT_TRUE(leftClick(centre(tavolin.rowRect(1))));
+  ASSERT_TRUE(tavolin.hoverRow(0));
+  ASSERT_TRUE(leftDrag(centre(tavolin.rowRect(0)), centre(tavolin.rowRect(2))));
+  const std::vector<std::wstring> moved{seeds[1], seeds[2], seeds[0], seeds[3]};
+  EXPECT_TRUE(waitUntil([&] { return rows() == moved; })) << printable(rows());
+  EXPECT_EQ(chat.keyEvents(mark), std::vector<std::string>{}) << "a click in reorder mode sent something";
+  EXPECT_EQ(chat.text(), L"");
+  EXPECT_EQ(storedPhrases(), seeds) << "the store changed before reorder mode ended";
+
+  ASSERT_TRUE(chooseFromMenu(3, kReorderSwitch));
+  EXPECT_TRUE(waitUntil([&] { return storedPhrases() == moved; })) << printable(storedPhrases());
+
+  ASSERT_TRUE(tavolin.start()) << "the program did not start again";
+  ASSERT_TRUE(chat.takeForeground());
+  ASSERT_TRUE(tavolin.openListWithButton());
+  EXPECT_TRUE(waitUntil([&] { return rows() == moved; })) << printable(rows());
+}
+
+TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
+  prepareDataFolder({});
+  startBoth();
+  const auto& seeds = seedPhrases();
+  ASSERT_TRUE(tavolin.openListWithButton());
+  const LONG fourRowsHigh = windowRect(tavolin.shownList()).bottom - windowRect(tavolin.shownList()).top;
+
+  ASSERT_TRUE(chooseFromMenu(1, kDelete));
+  const std::vector<std::wstring> left{seeds[0], seeds[2], seeds[3]};
+  EXPECT_TRUE(waitUntil([&] { return rows() == left; })) << printable(rows());
+  EXPECT_EQ(storedPhrases(), left);
+  ASSERT_NE(tavolin.shownList(), nullptr) << "the list hid after deleting";
+  const RECT shrunk = windowRect(tavolin.shownList());
+  EXPECT_EQ(shrunk.bottom - shrunk.top, fourRowsHigh - 23);
+  EXPECT_EQ(shrunk.bottom, tavolin.barRect().top);
+
+  ASSERT_TRUE(chooseFromMenu(2, kEdit));
+  HWND settings = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (settings = findTopWindow(tavolin.process().pid(), L"TavolinSettings")) != nullptr; }));
+  HWND numbers = FindWindowExW(settings, nullptr, L"ComboBox", nullptr);
+  HWND editor = FindWindowExW(settings, nullptr, L"Edit", nullptr);
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(numbers, CB_GETCURSEL, 0, 0) == 2; })) << "entry 3 is not chosen";
+  wchar_t shown[1024] = {};
+  SendMessageTimeoutW(editor, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, nullptr);
+  EXPECT_EQ(std::wstring(shown), seeds[3]);
+  EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "the list stayed open";
+  EXPECT_TRUE(saveScreenshot(L"settings_at_entry_3"));
+}
+
+}  // namespace
+}  // namespace e2e
