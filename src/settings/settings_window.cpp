@@ -567,6 +567,19 @@ void onActivate(HWND window, bool active) {
   SetFocus(gLastFocus && IsWindow(gLastFocus) ? gLastFocus : gControls.编辑框1);
 }
 
+// The labels and check boxes show the window's own background.
+HBRUSH onLabelColour(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool onDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlID != static_cast<UINT>(kFrame)) return false;
+  drawFrame(item);
+  return true;
+}
+
 void onCreate(HWND window) {
   gWindow = window;
   gLastFocus = nullptr;
@@ -600,20 +613,11 @@ LRESULT CALLBACK settingsProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       case WM_ACTIVATE:
         onActivate(window, LOWORD(wParam) != WA_INACTIVE);
         return 0;
-      case WM_CTLCOLORSTATIC: {  // the labels and check boxes show the window's own background
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-      }
-      case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID == static_cast<UINT>(kFrame)) {
-          drawFrame(*item);
-          return TRUE;
-        }
+      case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(onLabelColour(reinterpret_cast<HDC>(wParam)));
+      case WM_DRAWITEM:
+        if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
         break;
-      }
       case WM_DESTROY:
         onDestroy();
         return 0;
@@ -632,7 +636,7 @@ HWND createSettingsWindow() {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
   // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
-  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, cls, L"设置",
+  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, cls, L"设置",
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kWindowWidth,
                                 kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;

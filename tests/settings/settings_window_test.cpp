@@ -567,6 +567,7 @@ struct ModalScript {
   int ticks = 0;
   bool escapeSent = false;
   bool openAfterEscape = false;
+  bool listEnabledMeanwhile = true;
 } gScript;
 
 void CALLBACK modalStep(HWND, UINT, UINT_PTR, DWORD) {
@@ -586,10 +587,14 @@ void CALLBACK modalStep(HWND, UINT, UINT_PTR, DWORD) {
   }
   // Timer messages come only once the posted keys have been handled.
   gScript.openAfterEscape = true;
+  gScript.listEnabledMeanwhile = IsWindowEnabled(phraseListWindow());
   PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
 TEST_F(SettingsWindowTest, ModalWindowIgnoresEscapeAndReturnsWhenClosed) {
+  storePhrases({L"甲"});
+  loadPhraseList();
+  ASSERT_NE(phraseListWindow(), nullptr);
   gScript = {};
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, modalStep);
   loadSettingsModal();
@@ -598,6 +603,9 @@ TEST_F(SettingsWindowTest, ModalWindowIgnoresEscapeAndReturnsWhenClosed) {
   EXPECT_TRUE(gScript.openAfterEscape);
   EXPECT_LE(gScript.ticks, 500);
   EXPECT_EQ(settingsWindow(), nullptr);
+  EXPECT_FALSE(gScript.listEnabledMeanwhile);  // the program's other windows take no input meanwhile
+  EXPECT_TRUE(IsWindowEnabled(phraseListWindow()));
+  DestroyWindow(phraseListWindow());
 }
 
 using SettingsWindowDeathTest = SettingsWindowTest;
