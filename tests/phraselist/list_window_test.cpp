@@ -227,6 +227,9 @@ TEST(PhraseList, MenuItemsByRealInputAndTheTypingWindowGetsItsFocusBack) {
       EXPECT_TRUE(waitUntil([&] { return keys.opened(); }));
     }
     EXPECT_TRUE(waitUntil([&] { return typing.hasForegroundAndFocus(); }));
+    // The list stays shown on top of the typing window.
+    EXPECT_TRUE(IsWindowVisible(phraseListWindow()));
+    EXPECT_EQ(WindowFromPoint(rowCentre(0)), phraseListControl());
     EXPECT_EQ(appState.menuItemIndex, 1);
     EXPECT_EQ(appState.reorderMode, c.reorderMode);
     EXPECT_EQ(reorderMenuCaption(), c.reorderMode ? L"结束排序" : L"开启排序");
