@@ -43,6 +43,7 @@ UniqueFont gListFont;
 UniqueFont gLabelFont;
 UniqueBrush gLabelBrush;
 int gRowHeight = 17;  // the height the rows are measured with until a font size of the table is set
+int gAppliedFontSize = 0;
 bool gLeftPressed = false;
 bool gRightPressed = false;
 
@@ -85,20 +86,19 @@ int screenPixelsPerInchY() {
   return dpi;
 }
 
-// The list font at the chosen point size; only the size differs from the design font.
-void applyListFont() {
-  if (appState.listFontSize <= 0) return;
-  UniqueFont font(ui::createFont(-MulDiv(appState.listFontSize, screenPixelsPerInchY(), 72)));
+// The list font at the chosen point size (only the size differs from the design font) and the row
+// height of that size. An owner-drawn list view asks its row height with WM_MEASUREITEM only when its
+// place changes, so the height is announced again by a frame change that keeps the place. Done once
+// per size: the bar's moves place the list again and again.
+void applyFontSize() {
+  const int size = appState.listFontSize;
+  if (size <= 0 || size == gAppliedFontSize) return;
+  UniqueFont font(ui::createFont(-MulDiv(size, screenPixelsPerInchY(), 72)));
   if (!font) return;
   ui::setFont(gList, font.get());
   gListFont = std::move(font);
-}
-
-// An owner-drawn list view asks its row height with WM_MEASUREITEM only when its place changes, so the
-// height is announced again by a frame change that keeps the place (also after a new font).
-void applyRowHeight(int rowHeight) {
-  if (rowHeight <= 0) return;
-  gRowHeight = rowHeight;
+  gAppliedFontSize = size;
+  if (const int rowHeight = rowHeightFor(size)) gRowHeight = rowHeight;  // other sizes keep the height
   SetWindowPos(gList, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   InvalidateRect(gList, nullptr, TRUE);
@@ -277,6 +277,7 @@ void onListDestroyed() {
   gLabelBrush.reset();
   gTile = Tile{};
   gRowHeight = 17;
+  gAppliedFontSize = 0;
 }
 
 LRESULT CALLBACK phraseListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -422,8 +423,7 @@ ListPlacement computeListPlacement(const ListPlacementInput& in) {
 
 void placePhraseList() {
   if (!gWindow) return;
-  applyListFont();
-  applyRowHeight(rowHeightFor(appState.listFontSize));
+  applyFontSize();
   RECT bar{};
   if (HWND b = floatBarWindow()) GetWindowRect(b, &bar);
   RECT list;
@@ -452,8 +452,7 @@ void setListBackground() {
     gTile = Tile{rowHeight, std::move(brush)};
   }
   SendMessageW(gList, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
-  applyListFont();
-  applyRowHeight(rowHeight);
+  applyFontSize();
   InvalidateRect(gList, nullptr, TRUE);
 }
 
