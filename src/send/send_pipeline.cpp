@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -61,6 +62,16 @@ class LockedGlobal {
   HGLOBAL block_;
   void* data_;
 };
+
+struct EnhMetafileDeleter {
+  void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); }
+};
+using UniqueEnhMetafile = std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, EnhMetafileDeleter>;
+
+struct MetafileDeleter {
+  void operator()(HMETAFILE h) const { DeleteMetaFile(h); }
+};
+using UniqueMetafile = std::unique_ptr<std::remove_pointer_t<HMETAFILE>, MetafileDeleter>;
 
 UniqueGlobal globalCopyOf(const void* bytes, size_t size) {
   UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size));
@@ -238,26 +249,24 @@ bool putBack(UINT format, const SavedFormat& saved) {
       return true;
     }
     case SavedKind::enhMetafile: {
-      HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
-      if (!metafile) return false;
-      if (SetClipboardData(format, metafile)) return true;
-      DeleteEnhMetaFile(metafile);
-      return false;
+      UniqueEnhMetafile metafile(SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data()));
+      if (!metafile || !SetClipboardData(format, metafile.get())) return false;
+      metafile.release();
+      return true;
     }
     case SavedKind::metafilePict: {
       LONG head[3];
       if (b.size() <= sizeof(head)) return false;
       std::memcpy(head, b.data(), sizeof(head));
-      HMETAFILE metafile = SetMetaFileBitsEx(static_cast<UINT>(b.size() - sizeof(head)), b.data() + sizeof(head));
+      UniqueMetafile metafile(
+          SetMetaFileBitsEx(static_cast<UINT>(b.size() - sizeof(head)), b.data() + sizeof(head)));
       if (!metafile) return false;
-      const METAFILEPICT pict{head[0], head[1], head[2], metafile};
+      const METAFILEPICT pict{head[0], head[1], head[2], metafile.get()};
       UniqueGlobal block = globalCopyOf(&pict, sizeof(pict));
-      if (block && SetClipboardData(format, block.get())) {
-        block.release();
-        return true;
-      }
-      DeleteMetaFile(metafile);
-      return false;
+      if (!block || !SetClipboardData(format, block.get())) return false;
+      block.release();
+      metafile.release();  // the clipboard deletes it with the picture
+      return true;
     }
   }
   return false;
