@@ -248,6 +248,14 @@ TEST_F(SettingsWindowTest, MissingStoreIsCreatedEmptyWithoutSeeds) {
   EXPECT_TRUE(IsWindowEnabled(control(kAdd)));
 }
 
+TEST_F(SettingsWindowTest, StoreThatCannotBeCreatedDisablesAdd) {
+  appState.databasePath = folder_ + L"\\no such folder\\Tvl.edb";
+  ASSERT_NE(loadSettingsModeless(), nullptr);
+  EXPECT_FALSE(files::exists(appState.databasePath));
+  EXPECT_FALSE(IsWindowEnabled(control(kAdd)));
+  EXPECT_TRUE(entries(kNumberList).empty());
+}
+
 TEST_F(SettingsWindowTest, ControlsShowTheLoadedSettings) {
   struct Case {
     int fontSize, listWidth, sendRule, resident, hotkeyId;
