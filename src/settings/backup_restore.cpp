@@ -26,7 +26,7 @@ std::optional<std::wstring> chooseWithDialog(HWND owner) {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   // The data paths may be relative when the system names no application data folder: keep the
   // current folder as it is.
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&dialog)) return std::nullopt;
   file.resize(file.find(L'\0'));
   return file;
