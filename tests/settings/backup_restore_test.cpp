@@ -270,6 +270,13 @@ TEST_F(BackupRestore, StaleWorkFolderNeverGoesIntoABackup) {
   auto outer = unpack(load(desktopFiles().at(0)));
   EXPECT_EQ(outer.size(), 2u);
   EXPECT_EQ(unpack(outer[utf8(L"塔沃数据.tvz")])["Tvl.edb"], load(data() / "Tvl.edb"));
+
+  // A second backup within the same second replaces the first.
+  save(data() / "Tvl.ini", "[changed]");
+  ASSERT_TRUE(backupDataTo(nullptr, places_, SYSTEMTIME{2021, 5, 6, 8, 0, 0, 0, 0}));
+  ASSERT_EQ(desktopFiles().size(), 1u);
+  outer = unpack(load(desktopFiles().at(0)));
+  EXPECT_EQ(unpack(outer[utf8(L"塔沃数据.tvz")])["Tvl.ini"], "[changed]");
 }
 
 TEST_F(BackupRestore, MissingDataFolderIsReportedAsAFailedBackup) {
