@@ -2,7 +2,9 @@
 // focus. Every event the end-to-end tests look at is appended as one UTF-8 line to the log file named on
 // the command line, so a test sees the order of events, including short focus losses that polling misses:
 //   ready | keydown <vk> | keyup <vk> | text <escaped text> | killfocus | setfocus | deactivate | activate
-// each followed by a tab and the system's tick count in milliseconds.
+//   paste <format>:<size>:<hash> ...   (what the clipboard offered when Ctrl+V reached the edit box)
+// each followed by a tab and the system's tick count in milliseconds. A format is its registered name, or
+// its number for the predefined ones; the hash is FNV-1a (32 bits, hex) of its bytes.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -56,6 +58,41 @@ std::string escaped(const std::wstring& text) {
   return out;
 }
 
+std::string hexHash(const unsigned char* p, size_t n) {
+  unsigned hash = 2166136261u;
+  for (size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 16777619u;
+  char out[9];
+  wsprintfA(out, "%08x", hash);
+  return out;
+}
+
+// Memory formats with their bytes; graphics objects (bitmaps, metafiles) by presence only.
+void logClipboardOffer() {
+  std::string line = "paste";
+  if (!OpenClipboard(nullptr)) {
+    logLine(line + " busy");
+    return;
+  }
+  for (UINT id = EnumClipboardFormats(0); id != 0; id = EnumClipboardFormats(id)) {
+    wchar_t name[256] = {};
+    std::string label = id > CF_MAX && GetClipboardFormatNameW(id, name, 256) > 0 ? toUtf8(name) : std::to_string(id);
+    const bool memory = id != CF_BITMAP && id != CF_ENHMETAFILE && id != CF_METAFILEPICT && id != CF_PALETTE &&
+                        id != CF_DSPBITMAP && id != CF_DSPENHMETAFILE && id != CF_DSPMETAFILEPICT;
+    HANDLE data = memory ? GetClipboardData(id) : nullptr;
+    const void* bytes = data ? GlobalLock(data) : nullptr;
+    if (bytes) {
+      const size_t size = GlobalSize(data);
+      label += ":" + std::to_string(size) + ":" + hexHash(static_cast<const unsigned char*>(bytes), size);
+      GlobalUnlock(data);
+    }
+    for (char& c : label)
+      if (c == ' ') c = '_';
+    line += " " + label;
+  }
+  CloseClipboard();
+  logLine(line);
+}
+
 LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_KEYDOWN:
@@ -65,6 +102,9 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
     case WM_SYSKEYUP:
       logLine("keyup " + std::to_string(wParam));
+      break;
+    case WM_CHAR:
+      if (wParam == 0x16) logClipboardOffer();  // Ctrl+V: the edit box pastes next
       break;
     case WM_KILLFOCUS:
       if (gReady) logLine("killfocus");

@@ -78,6 +78,16 @@ TEST_P(SendRule, PastesThePhraseWithItsKeyAndRestoresTheClipboard) {
       << ::testing::PrintToString(chat.keyEvents(mark_));
   EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "the list stayed open";
   expectUntouchedClipboardAndFocus();
+
+  // At the paste the clipboard offered the phrase as text and nothing of the user's, so a target that
+  // prefers richer formats cannot paste the user's HTML instead.
+  const std::vector<std::string> offers = chat.pasteOffers(mark_);
+  ASSERT_EQ(offers.size(), 1u);
+  const std::wstring withEnd = phrase + L'\0';
+  const std::string unicode = "13:" + std::to_string(withEnd.size() * 2) + ":" + fnv1aHex(withEnd.data(), withEnd.size() * 2);
+  EXPECT_NE(offers[0].find(unicode), std::string::npos) << offers[0];
+  EXPECT_EQ(offers[0].find("HTML_Format"), std::string::npos) << offers[0];
+  EXPECT_EQ(offers[0].find("TavolinTest_Private_Bytes"), std::string::npos) << offers[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SendRule,

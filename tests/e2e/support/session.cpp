@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/phrase_store.h"
@@ -86,6 +87,11 @@ std::vector<std::wstring> storedPhrases() {
 
 // ChatStandin
 
+ChatStandin::~ChatStandin() {
+  process_.terminate();
+  if (!logPath_.empty()) DeleteFileW(logPath_.c_str());
+}
+
 bool ChatStandin::start() {
   logPath_ = temporaryFile(L"cht");
   if (!process_.start(chatStandinExe(), L"\"" + logPath_ + L"\" 100 100 600 300")) return false;
@@ -125,6 +131,21 @@ std::vector<std::string> ChatStandin::keyEvents(size_t from) const {
     if (line.rfind("keyup ", 0) == 0) keys.push_back("up " + line.substr(6));
   }
   return keys;
+}
+
+std::vector<std::string> ChatStandin::pasteOffers(size_t from) const {
+  std::vector<std::string> offers;
+  for (const auto& line : events(from))
+    if (line.rfind("paste", 0) == 0) offers.push_back(line.size() > 6 ? line.substr(6) : "");
+  return offers;
+}
+
+std::string fnv1aHex(const void* bytes, size_t size) {
+  unsigned hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 16777619u;
+  char out[9];
+  std::snprintf(out, sizeof(out), "%08x", hash);
+  return out;
 }
 
 std::vector<std::string> ChatStandin::focusLosses(size_t from) const {

@@ -28,6 +28,11 @@ std::vector<std::wstring> storedPhrases();
 // The stand-in chat window and the events it logged.
 class ChatStandin {
  public:
+  ChatStandin() = default;
+  ChatStandin(const ChatStandin&) = delete;
+  ChatStandin& operator=(const ChatStandin&) = delete;
+  ~ChatStandin();
+
   // Starts it and waits until it is the foreground window with its edit box focused.
   bool start();
   HWND window() const { return window_; }
@@ -40,6 +45,9 @@ class ChatStandin {
   size_t mark() const { return events().size(); }
   // "down 17", "up 86", ... for the key events logged since `from`.
   std::vector<std::string> keyEvents(size_t from) const;
+  // What the clipboard offered at each Ctrl+V since `from`: "<format>:<size>:<hash> ..." per paste, the
+  // format being a registered name (blanks as "_") or a number; see fnv1aHex for the hash.
+  std::vector<std::string> pasteOffers(size_t from) const;
   // Focus or activation losses logged since `from`: empty when the chat window kept both.
   std::vector<std::string> focusLosses(size_t from) const;
   bool hasForegroundAndFocus() const;
@@ -52,6 +60,9 @@ class ChatStandin {
   HWND window_ = nullptr;
   HWND edit_ = nullptr;
 };
+
+// The 32-bit FNV-1a hash of the bytes in hex, as the chat stand-in reports pasted formats.
+std::string fnv1aHex(const void* bytes, size_t size);
 
 // Tavolin.exe, its bar, its phrase list.
 class TavolinProcess {
