@@ -53,6 +53,7 @@ TEST_F(Startup, SecondInstanceEndsAtOnceAndTheFirstKeepsRunning) {
   EXPECT_TRUE(tavolin.process().running());
   EXPECT_TRUE(IsWindowVisible(tavolin.bar()));
   EXPECT_EQ(FindWindowExW(nullptr, tavolin.bar(), L"TavolinFloatBar", nullptr), nullptr) << "two bars";
+  EXPECT_TRUE(tavolin.openListWithButton()) << "the first instance stopped answering";
 }
 
 struct StoredPlace {
@@ -79,13 +80,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, RememberedPlace,
                                            StoredPlace{"NegativeEdges", L"-20", L"-50", {-50, -20, 90, 16}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Startup, DraggingTheBarStoresItsPlaceAndLeavesTheChatActive) {
+TEST_F(Startup, DraggingTheBarStoresItsPlaceTakesTheListAlongAndLeavesTheChatActive) {
   prepareDataFolder({});
   startBoth();
   const size_t mark = chat.mark();
+  tapKey(VK_F4);
+  ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; }));
   const POINT from = tavolin.barSurface();
-  ASSERT_TRUE(leftDrag(from, {from.x - 300, from.y - 400}));
-  const RECT target{kDefaultBar.left - 300, kDefaultBar.top - 400, kDefaultBar.right - 300, kDefaultBar.bottom - 400};
+  // Into the upper half of the screen, where the list belongs below the bar.
+  ASSERT_TRUE(leftDrag(from, {from.x - 300, from.y - 700}));
+  const RECT target{kDefaultBar.left - 300, kDefaultBar.top - 700, kDefaultBar.right - 300, kDefaultBar.bottom - 700};
   EXPECT_TRUE(waitUntil([&] { return sameRect(tavolin.barRect(), target); })) << str(tavolin.barRect());
   const RECT moved = tavolin.barRect();
   EXPECT_TRUE(waitUntil([&] {
@@ -93,6 +97,9 @@ TEST_F(Startup, DraggingTheBarStoresItsPlaceAndLeavesTheChatActive) {
            SettingsFile::read(settingsPath(), kPlace, L"Y坐标") == text::decimal(moved.left);
   })) << "stored: " << text::toUtf8(SettingsFile::read(settingsPath(), kPlace, L"X坐标")) << ", "
       << text::toUtf8(SettingsFile::read(settingsPath(), kPlace, L"Y坐标"));
+  const RECT list = windowRect(tavolin.shownList());
+  EXPECT_EQ(list.left, moved.left);
+  EXPECT_EQ(list.top, moved.bottom) << "the list did not follow the bar below it";
   EXPECT_TRUE(chat.hasForegroundAndFocus());
   EXPECT_EQ(chat.focusLosses(mark), std::vector<std::string>{});
 }

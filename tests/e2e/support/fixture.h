@@ -6,19 +6,22 @@
 
 namespace e2e {
 
-// Each case starts from a desktop without the program: an instance left by an earlier case that was cut
-// short (a timeout kills the test, not what it started) would make the new start a second instance.
+// Each case starts from a desktop without the program or a chat stand-in: an instance left by an earlier
+// case that was cut short (a timeout kills the test, not what it started) would make the new start a second
+// instance, or cover the new chat window.
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    while (HWND stray = FindWindowW(L"TavolinFloatBar", nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(stray, &pid);
-      HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-      ASSERT_NE(process, nullptr) << "an earlier instance runs and cannot be ended";
-      TerminateProcess(process, 1);
-      WaitForSingleObject(process, 10000);
-      CloseHandle(process);
+    for (const wchar_t* leftover : {L"TavolinFloatBar", L"TavolinChatStandIn"}) {
+      while (HWND stray = FindWindowW(leftover, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(stray, &pid);
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        ASSERT_NE(process, nullptr) << "a process left by an earlier case cannot be ended";
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+      }
     }
   }
 
