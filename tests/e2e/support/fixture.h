@@ -13,7 +13,9 @@ class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const wchar_t* leftover : {L"TavolinFloatBar", L"TavolinChatStandIn"}) {
-      while (HWND stray = FindWindowW(leftover, nullptr)) {
+      for (int tries = 0; tries < 5; ++tries) {
+        HWND stray = FindWindowW(leftover, nullptr);
+        if (!stray) break;
         DWORD pid = 0;
         GetWindowThreadProcessId(stray, &pid);
         HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
@@ -22,6 +24,8 @@ class EndToEnd : public ::testing::Test {
         WaitForSingleObject(process, 10000);
         CloseHandle(process);
       }
+      ASSERT_TRUE(waitUntil([&] { return FindWindowW(leftover, nullptr) == nullptr; }, 5000))
+          << "a window left by an earlier case stays";
     }
   }
 
