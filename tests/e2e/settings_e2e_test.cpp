@@ -66,6 +66,8 @@ TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(saveScreenshot(L"settings_window"));
+  tapKey(VK_F4);
+  EXPECT_FALSE(waitUntil([&] { return tavolin.shownList() != nullptr; }, 1500)) << "F4 opened the list over the settings";
   ASSERT_TRUE(clickControl(settings, L"Button", L"Ctrl+Enter键"));
   EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"设置", L"发送规则") == L"2"; }));
   ASSERT_TRUE(closeWithCloseBox(settings));
