@@ -40,7 +40,14 @@ std::string printable(const std::vector<std::wstring>& texts) {
   return out;
 }
 
-TEST_F(ListMenu, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
+// Reorder mode ends through the menu's "结束排序", or by hiding the list with F4; either way the order is saved.
+enum class Ending { kMenu, kF4 };
+
+void PrintTo(Ending ending, std::ostream* out) { *out << (ending == Ending::kMenu ? "menu" : "F4"); }
+
+class Reorder : public ListMenu, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(Reorder, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
   prepareDataFolder({});
   startBoth();
   const auto& seeds = seedPhrases();
@@ -59,7 +66,12 @@ TEST_F(ListMenu, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
   EXPECT_EQ(chat.text(), L"");
   EXPECT_EQ(storedPhrases(), seeds) << "the store changed before reorder mode ended";
 
-  ASSERT_TRUE(chooseFromMenu(3, kReorderSwitch));
+  if (GetParam() == Ending::kMenu) {
+    ASSERT_TRUE(chooseFromMenu(3, kReorderSwitch));
+  } else {
+    tapKey(VK_F4);
+    ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; }));
+  }
   EXPECT_TRUE(waitUntil([&] { return storedPhrases() == moved; })) << printable(storedPhrases());
 
   ASSERT_TRUE(tavolin.start()) << "the program did not start again";
@@ -67,6 +79,9 @@ TEST_F(ListMenu, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
   ASSERT_TRUE(tavolin.openListWithButton());
   EXPECT_TRUE(waitUntil([&] { return rows() == moved; })) << printable(rows());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, Reorder, ::testing::Values(Ending::kMenu, Ending::kF4),
+                         [](const auto& info) { return info.param == Ending::kMenu ? "Menu" : "F4"; });
 
 TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
   prepareDataFolder({});
