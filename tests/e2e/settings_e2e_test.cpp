@@ -99,5 +99,21 @@ TEST_F(Settings, PhraseAddedThereShowsInTheOpenedListAfterClosing) {
   EXPECT_EQ(storedPhrases().back(), typed);
 }
 
+TEST_F(Settings, ExitButtonEndsTheProgramAndFreesF4ForTheNextStart) {
+  prepareDataFolder({});
+  startBoth();
+  tapKey(VK_F4);
+  ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; }));
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(clickControl(settings, L"Button", L"退出程序"));
+  EXPECT_EQ(tavolin.process().waitForExit(kPatienceMs), std::optional<DWORD>(0));
+
+  ASSERT_TRUE(tavolin.start()) << "the next start was refused";
+  ASSERT_TRUE(chat.takeForeground());
+  tapKey(VK_F4);
+  EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; })) << "F4 did not reach the new instance";
+}
+
 }  // namespace
 }  // namespace e2e
