@@ -1,5 +1,6 @@
 #include "e2e/support/clipboard.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/text.h"
