@@ -110,14 +110,16 @@ TEST_F(Sending, ResidentListStaysOpenForTheNextPhrase) {
 }
 
 // A second click that arrives while the first send runs is handled inside it and sends its own phrase
-// completely; the user's clipboard still comes back. Both clicks go out in one batch, so the second one is
-// queued before the first send starts.
+// completely; the user's clipboard still comes back. Both clicks go out in one batch without pauses, so the
+// second one is queued while the first send runs. The list hides after a send, so the second phrase can
+// only arrive through a send nested in the first.
 TEST_F(Sending, ClickDuringASendDeliversTheSecondPhraseCompletely) {
-  startWith({{L"设置", L"发送规则", L"1"}, {L"是否启用半悬浮", L"是否启用", L"1"}});
+  startWith({{L"设置", L"发送规则", L"1"}});
   ASSERT_TRUE(tavolin.hoverRow(0));
   const POINT second = centre(tavolin.rowRect(1));
   auto at = [](POINT p) { return std::to_wstring(p.x) + L" " + std::to_wstring(p.y); };
-  ASSERT_TRUE(xdotool(L"click 1 mousemove " + at({second.x - 3, second.y}) + L" mousemove " + at(second) + L" click 1"));
+  ASSERT_TRUE(xdotool(L"mousedown 1 mouseup 1 mousemove " + at({second.x - 3, second.y}) + L" mousemove " + at(second) +
+                      L" mousedown 1 mouseup 1"));
 
   EXPECT_TRUE(waitUntil([&] {
     const auto keys = chat.keyEvents(mark_);
@@ -125,6 +127,7 @@ TEST_F(Sending, ClickDuringASendDeliversTheSecondPhraseCompletely) {
   })) << ::testing::PrintToString(chat.keyEvents(mark_));
   EXPECT_TRUE(waitUntil([&] { return chat.text().find(seedPhrases()[1]) != std::wstring::npos; }))
       << "chat text: " << text::toUtf8(chat.text());
+  EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "the list stayed open";
   expectUntouchedClipboardAndFocus();
 }
 
