@@ -23,7 +23,7 @@ class ListFont : public EndToEnd, public ::testing::WithParamInterface<FontCase>
 
 TEST_P(ListFont, SizesTheListToItsRowsAboveTheBarAndHighlightsThePointedRow) {
   prepareDataFolder({{L"字体大小", L"字体大小", GetParam().stored}});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   const size_t mark = chat.mark();
   ASSERT_TRUE(tavolin.openListWithButton());
   ASSERT_TRUE(waitUntil([&] { return tavolin.rowCount() == 4; }));

@@ -49,7 +49,7 @@ class Reorder : public ListMenu, public ::testing::WithParamInterface<Ending> {}
 
 TEST_P(Reorder, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
   prepareDataFolder({});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   const auto& seeds = seedPhrases();
   ASSERT_TRUE(tavolin.openListWithButton());
   ASSERT_TRUE(chooseFromMenu(0, kReorderSwitch));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, Reorder, ::testing::Values(Ending::kMenu, Endi
 
 TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
   prepareDataFolder({});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   const auto& seeds = seedPhrases();
   ASSERT_TRUE(tavolin.openListWithButton());
   const LONG fourRowsHigh = windowRect(tavolin.shownList()).bottom - windowRect(tavolin.shownList()).top;

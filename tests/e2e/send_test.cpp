@@ -34,7 +34,7 @@ class Sending : public EndToEnd {
  protected:
   void startWith(const std::vector<Setting>& settings) {
     prepareDataFolder(settings);
-    startBoth();
+    ASSERT_NO_FATAL_FAILURE(startBoth());
     ASSERT_TRUE(seedClipboard());
     before_ = readClipboard();
     ASSERT_GE(before_.size(), 4u);
@@ -66,7 +66,7 @@ void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
 class SendRule : public Sending, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(SendRule, PastesThePhraseWithItsKeyAndRestoresTheClipboard) {
-  startWith({{L"设置", L"发送规则", GetParam().stored}});
+  ASSERT_NO_FATAL_FAILURE((startWith({{L"设置", L"发送规则", GetParam().stored}})));
   ASSERT_TRUE(tavolin.hoverRow(1));
   EXPECT_TRUE(saveScreenshot(std::wstring(L"list_row2_highlighted_rule_") + GetParam().stored));
   const std::wstring phrase = seedPhrases()[1];
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SendRule,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sending, ResidentListStaysOpenForTheNextPhrase) {
-  startWith({{L"是否启用半悬浮", L"是否启用", L"1"}});
+  ASSERT_NO_FATAL_FAILURE((startWith({{L"是否启用半悬浮", L"是否启用", L"1"}})));
   for (int row : {2, 0}) {
     ASSERT_TRUE(tavolin.hoverRow(row));
     ASSERT_TRUE(leftClick(centre(tavolin.rowRect(row))));
@@ -114,7 +114,7 @@ TEST_F(Sending, ResidentListStaysOpenForTheNextPhrase) {
 // second one is queued while the first send runs. The list hides after a send, so the second phrase can
 // only arrive through a send nested in the first.
 TEST_F(Sending, ClickDuringASendDeliversTheSecondPhraseCompletely) {
-  startWith({{L"设置", L"发送规则", L"1"}});
+  ASSERT_NO_FATAL_FAILURE((startWith({{L"设置", L"发送规则", L"1"}})));
   ASSERT_TRUE(tavolin.hoverRow(0));
   const POINT second = centre(tavolin.rowRect(1));
   auto at = [](POINT p) { return std::to_wstring(p.x) + L" " + std::to_wstring(p.y); };

@@ -62,7 +62,7 @@ class Settings : public EndToEnd {
 
 TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
   prepareDataFolder({{L"设置", L"发送规则", L"1"}});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(saveScreenshot(L"settings_window"));
@@ -78,7 +78,7 @@ TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
 
 TEST_F(Settings, PhraseAddedThereShowsInTheOpenedListAfterClosing) {
   prepareDataFolder({});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   ASSERT_TRUE(tavolin.openListWithButton());  // loaded before, so closing the settings must refill it
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
@@ -101,7 +101,7 @@ TEST_F(Settings, PhraseAddedThereShowsInTheOpenedListAfterClosing) {
 
 TEST_F(Settings, ExitButtonEndsTheProgramAndFreesF4ForTheNextStart) {
   prepareDataFolder({});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   tapKey(VK_F4);
   ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; }));
   HWND settings = openSettings();

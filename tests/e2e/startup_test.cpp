@@ -28,7 +28,7 @@ using Startup = EndToEnd;
 
 TEST_F(Startup, FirstRunSeedsTheStorePlacesTheBarAndAnswersF4) {
   wipeDataFolder();
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   EXPECT_TRUE(sameRect(tavolin.barRect(), kDefaultBar)) << str(tavolin.barRect());
   EXPECT_TRUE(waitUntil([] { return storedPhrases() == seedPhrases(); })) << "the store does not hold the seeds";
   EXPECT_TRUE(saveScreenshot(L"bar_alone"));
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RememberedPlace,
 
 TEST_F(Startup, DraggingTheBarStoresItsPlaceTakesTheListAlongAndLeavesTheChatActive) {
   prepareDataFolder({});
-  startBoth();
+  ASSERT_NO_FATAL_FAILURE(startBoth());
   const size_t mark = chat.mark();
   tapKey(VK_F4);
   ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; }));
