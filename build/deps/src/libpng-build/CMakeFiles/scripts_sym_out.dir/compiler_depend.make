@@ -1,2 +1,0 @@
-# Empty custom commands generated dependencies file for scripts_sym_out.
-# This may be replaced when dependencies are built.

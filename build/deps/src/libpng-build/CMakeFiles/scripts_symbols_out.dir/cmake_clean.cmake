@@ -1,9 +1,0 @@
-file(REMOVE_RECURSE
-  "CMakeFiles/scripts_symbols_out"
-  "scripts/symbols.out"
-)
-
-# Per-language clean rules from dependency scanning.
-foreach(lang )
-  include(CMakeFiles/scripts_symbols_out.dir/cmake_clean_${lang}.cmake OPTIONAL)
-endforeach()
