@@ -22,11 +22,56 @@ constexpr ULONGLONG openRetryForMs = 500;
 constexpr int openRetryEveryMs = 10;
 constexpr int pasteWaitMs = 40;
 
+// The phrase is put on the clipboard as a promise (delayed rendering): the target's read of it is the
+// one sign that its paste has happened. Until then the user's clipboard is not put back and no other
+// phrase replaces it, so a slow target never pastes the wrong content.
+struct PromisedText {
+  std::wstring text;
+  bool promised = false;  // our promise is on the clipboard
+  bool rendered = false;  // someone has read it
+};
+PromisedText gPromise;
+
+// How long the restore waits for a slow target's read after the send key; a target that never reads
+// (nothing to paste into) costs this much once.
+constexpr ULONGLONG promiseReadWaitMs = 1000;
+
+UniqueGlobal globalCopyOf(const void* bytes, size_t size);
+
+void renderPromisedText() {
+  if (!gPromise.promised) return;
+  UniqueGlobal block = globalCopyOf(gPromise.text.c_str(), (gPromise.text.size() + 1) * sizeof(wchar_t));
+  if (block && SetClipboardData(CF_UNICODETEXT, block.get())) block.release();
+  gPromise.rendered = true;
+}
+
+LRESULT CALLBACK clipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    switch (message) {
+      case WM_RENDERFORMAT:
+        if (wParam == CF_UNICODETEXT) renderPromisedText();
+        return 0;
+      case WM_RENDERALLFORMATS:  // the program ends while its promise is on the clipboard
+        if (OpenClipboard(window)) {
+          if (GetClipboardOwner() == window) renderPromisedText();
+          CloseClipboard();
+        }
+        return 0;
+      case WM_DESTROYCLIPBOARD:
+        gPromise.promised = false;
+        return 0;
+    }
+  } catch (...) {
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 // A hidden message-only window owns what this program puts on the clipboard: emptying a clipboard opened
-// without an owner window leaves it ownerless, and SetClipboardData is documented to fail then.
+// without an owner window leaves it ownerless, and SetClipboardData is documented to fail then. It also
+// answers the requests for the promised phrase.
 struct ClipboardOwner {
-  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+  HWND window = CreateWindowExW(0, ui::registerClass(L"TavolinClipboardOwner", clipboardOwnerProc), L"", 0, 0, 0, 0, 0,
+                                HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
   ~ClipboardOwner() {
     if (window) DestroyWindow(window);
   }
@@ -300,6 +345,15 @@ void waitPumpingUntil(ULONGLONG end) {
   }
 }
 
+// Lets the target of an earlier paste read the phrase promised to it, within a limit.
+void waitForPromisedRead() {
+  const ULONGLONG giveUpAt = GetTickCount64() + promiseReadWaitMs;
+  while (gPromise.promised && !gPromise.rendered && GetTickCount64() < giveUpAt) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    ui::processPendingEvents();
+  }
+}
+
 std::optional<std::wstring> readPhrase(int row) {
   if (!files::exists(appState.databasePath)) return std::nullopt;
   PhraseStore store;
@@ -417,11 +471,14 @@ void pressSendKey() {
 }
 
 bool putTextOnClipboard(const std::wstring& text) {
-  UniqueGlobal block = globalCopyOf(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  if (!block) return false;
   OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block.get())) return false;
-  block.release();
+  if (!clipboard || !EmptyClipboard()) return false;
+  gPromise = {text, true, false};
+  SetClipboardData(CF_UNICODETEXT, nullptr);
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+    gPromise = {};
+    return false;
+  }
   putHistoryExclusionMarker();
   return true;
 }
@@ -430,6 +487,7 @@ void pasteAndSend(const ClipboardSnapshot& snapshot) {
   pressChord(VK_CONTROL, 'V');
   waitPumping(pasteWaitMs, 0);
   pressSendKey();
+  waitForPromisedRead();
   snapshot.restore();
 }
 
@@ -437,6 +495,7 @@ bool sendPhrase(int row) {
   // The store is read and closed first: a nested send started while this one pumps messages opens it too.
   const std::optional<std::wstring> phrase = readPhrase(row);
   if (!phrase) return false;
+  waitForPromisedRead();  // a send started inside another one: its target has the first phrase to read
   ClipboardSnapshot snapshot;
   if (!snapshot.save()) return false;
   if (!putTextOnClipboard(*phrase)) {

@@ -84,10 +84,11 @@ bool waitPumping(int interval, int unit);
 void pressChord(BYTE k1, BYTE k2 = 0, BYTE k3 = 0);
 // The key of appState.sendRule: 1 Enter, 2 Ctrl+Enter, anything else none.
 void pressSendKey();
-// Replaces the clipboard's contents by the text (CF_UNICODETEXT, with the history marker); false when
-// the clipboard could not be opened or filled.
+// Replaces the clipboard's contents by the text (CF_UNICODETEXT, with the history marker), promised and
+// handed over when the target reads it; false when the clipboard could not be opened or filled.
 bool putTextOnClipboard(const std::wstring& text);
-// The common tail of a send: Ctrl+V, a 40 ms wait with messages flowing, the send key, the restore.
+// The common tail of a send: Ctrl+V, a 40 ms wait with messages flowing, the send key, then (once the
+// target has read a promised phrase, or after a second at most) the restore.
 void pasteAndSend(const ClipboardSnapshot& snapshot);
 
 // Pastes the phrase of list row `row` (record row + 1). True when the paste ran; false when it did not

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "core/app_state.h"
 #include "send/send_pipeline.h"
@@ -138,5 +140,72 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::shared_ptr<void>(holder);
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A chat window on a thread of its own that is busy when the paste keys arrive, so it reads the
+// clipboard only well after the send's 40 ms wait.
+class SlowTarget {
+ public:
+  explicit SlowTarget(DWORD busyMs) : busyMs_(busyMs), thread_([this] { run(); }) {}
+  ~SlowTarget() {
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  bool isReady() const { return ready_ && GetForegroundWindow() == window_; }
+  std::wstring text() const {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(edit_, buffer, 256);
+    return buffer;
+  }
+
+ private:
+  static LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<SlowTarget*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+    if (message == WM_KEYDOWN && wParam == 'V') Sleep(self->busyMs_);
+    return CallWindowProcW(self->editProc_, edit, message, wParam, lParam);
+  }
+
+  void run() {
+    window_ = CreateWindowExW(0, L"STATIC", L"slow chat", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 280, 150, window_, nullptr, nullptr,
+                            nullptr);
+    SetWindowLongPtrW(edit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    editProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+    SetForegroundWindow(window_);
+    SetFocus(edit_);
+    ready_ = true;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message == WM_CLOSE && msg.hwnd == window_) break;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    DestroyWindow(window_);
+  }
+
+  DWORD busyMs_;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+  WNDPROC editProc_ = nullptr;
+  std::atomic<bool> ready_{false};
+  std::thread thread_;
+};
+
+TEST(SlowTargetSend, TheTargetReadsThePhraseAndTheUsersClipboardComesBackAfterwards) {
+  TempStore store{{firstPhrase}};
+  appState.sendRule = 0;
+  fillClipboard({{CF_UNICODETEXT, globalText(L"the user's text")}});
+  SlowTarget target(300);
+  ASSERT_TRUE(pumpUntil([&] { return target.isReady(); })) << "the slow target could not take the foreground";
+
+  ASSERT_TRUE(sendPhrase(0));
+
+  EXPECT_TRUE(pumpUntil([&] { return target.text() == firstPhrase; })) << "got: " << testing::PrintToString(target.text());
+  EXPECT_EQ(clipboardText(), L"the user's text");
+}
 
 }  // namespace
