@@ -1,5 +1,7 @@
 #include "core/flat_button.h"
 
+#include <new>
+
 #include "core/ui.h"
 
 namespace {
@@ -38,14 +40,28 @@ void paint(HWND button, const FlatButton& state) {
   EndPaint(button, &ps);
 }
 
+// While the pointer is over the button a timer also looks where it went: when another window (the
+// phrase list) holds the mouse capture, the button is never told that the pointer left.
+constexpr UINT_PTR kLeaveCheckTimer = 1;
+constexpr UINT kLeaveCheckMs = 100;
+
 void setHot(HWND button, FlatButton& state, bool hot) {
   if (state.hot == hot) return;
   state.hot = hot;
   if (hot) {
     TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, button, 0};
     TrackMouseEvent(&tme);
+    SetTimer(button, kLeaveCheckTimer, kLeaveCheckMs, nullptr);
+  } else {
+    KillTimer(button, kLeaveCheckTimer);
   }
   InvalidateRect(button, nullptr, FALSE);
+}
+
+void checkPointerStillOver(HWND button, FlatButton& state) {
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != button) setHot(button, state, false);
 }
 
 bool pointInside(HWND button, LPARAM lParam) {
@@ -60,7 +76,7 @@ LRESULT CALLBACK flatButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new FlatButton{*static_cast<FlatButtonLook*>(cs->lpCreateParams)}));
+      SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new (std::nothrow) FlatButton{*static_cast<FlatButtonLook*>(cs->lpCreateParams)}));
       break;
     }
     case WM_NCDESTROY:
@@ -79,6 +95,9 @@ LRESULT CALLBACK flatButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_MOUSELEAVE:
       if (state) setHot(button, *state, false);
+      return 0;
+    case WM_TIMER:
+      if (state && wParam == kLeaveCheckTimer) checkPointerStillOver(button, *state);
       return 0;
     case WM_LBUTTONDOWN:
       if (state) {
