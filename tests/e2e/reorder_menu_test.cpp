@@ -108,6 +108,7 @@ TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
   wchar_t shown[1024] = {};
   SendMessageTimeoutW(editor, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, nullptr);
   EXPECT_EQ(std::wstring(shown), seeds[3]);
+  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == settings; })) << "the settings window opened inactive";
   EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "the list stayed open";
   EXPECT_TRUE(saveScreenshot(L"settings_at_entry_3"));
 }
