@@ -19,6 +19,9 @@ class Settings : public EndToEnd {
     EXPECT_TRUE(rightClick(tavolin.barSurface()));
     EXPECT_TRUE(waitUntil([&] { return (window = findTopWindow(tavolin.process().pid(), L"TavolinSettings")) != nullptr; }))
         << "the settings window did not open";
+    // Shown and painted, so that what the screen shows is the window.
+    EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return window;
   }
 
