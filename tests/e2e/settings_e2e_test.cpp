@@ -68,6 +68,7 @@ TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
   ASSERT_NO_FATAL_FAILURE(startBoth());
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == settings; })) << "the settings window opened inactive";
   EXPECT_TRUE(saveScreenshot(L"settings_window"));
   tapKey(VK_F4);
   EXPECT_FALSE(waitUntil([&] { return tavolin.shownList() != nullptr; }, 1500)) << "F4 opened the list over the settings";
