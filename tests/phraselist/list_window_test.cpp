@@ -140,7 +140,10 @@ TEST(PhraseList, PointingHighlightsTheRowUnderThePointer) {
   StoreFolder store;
   openListWith(store, kPhrases);
   for (int row : {2, 0, 3}) {
-    movePointerTo(rowCentre(row));
+    // A pointer glides: the last step before the row's centre comes from just beside it.
+    const POINT centre = rowCentre(row);
+    movePointerTo({centre.x - 3, centre.y});
+    movePointerTo(centre);
     EXPECT_TRUE(waitUntil([&] { return selectedRow() == row; })) << "row " << row;
     EXPECT_EQ(GetCapture(), phraseListControl());
   }
