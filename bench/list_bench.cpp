@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/app_state.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int kPhrases = 10000;
 constexpr int kRefills = 10;
-
-double nowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void paintNow() {
   RedrawWindow(phraseListWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

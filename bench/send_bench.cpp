@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/app_state.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr int sends = 50;
-
-double nowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Figures {
   double median;
@@ -89,8 +79,15 @@ int main() {
     store.append(text::toUtf8(L"您好，请稍等，马上为您查询 😀"));
     store.close();
   }
-  // A hidden edit box in this process: the keys go to whatever has the focus, the work done is the same.
-  HWND edit = CreateWindowExW(0, L"EDIT", L"", ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  // A chat-like window in this process with the focus: it pastes each phrase, so each send lasts until
+  // its paste has read the phrase, as in real use.
+  HWND chat = CreateWindowExW(0, L"STATIC", L"send bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 380, 260, chat,
+                              nullptr, nullptr, nullptr);
+  SetForegroundWindow(chat);
+  SetFocus(edit);
+  waitPumping(200, 0);
 
   const Figures wait = measure([] { waitPumping(40, 0); });
   std::printf("send_bench: waitPumping(40 ms) alone: median %.2f ms, p95 %.2f ms\n", wait.median, wait.p95);
@@ -107,7 +104,7 @@ int main() {
     std::printf("send_bench:   own work (medians): save %.2f + put %.2f + restore %.2f = %.2f ms\n", save.median,
                 put.median, restore.median, save.median + put.median + restore.median);
   }
-  DestroyWindow(edit);
+  DestroyWindow(chat);
   DeleteFileW(appState.databasePath.c_str());
   return 0;
 }

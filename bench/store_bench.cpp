@@ -5,19 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
-
-namespace {
-
-double nowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-}  // namespace
 
 int main() {
   wchar_t temp[MAX_PATH];

@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+// Milliseconds from the high-resolution counter, for the benchmarks' timings.
+inline double nowMs() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
