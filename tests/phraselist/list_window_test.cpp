@@ -89,7 +89,7 @@ TEST(PhraseList, RowsTakeTheHeightAndStripesOfEachFontSize) {
     } expected[] = {{h / 2, pale}, {h, line}, {h + h / 2, white}, {2 * h - 1, line}, {2 * h + h / 2, pale},
                     {3 * h, line}, {4 * h - 1, line}};
     for (const auto& e : expected)
-      EXPECT_TRUE(waitUntil([&] { return screenPixel({x, e.y}) == e.colour; }, 3000))
+      EXPECT_TRUE(pumpUntil([&] { return screenPixel({x, e.y}) == e.colour; }, 3000))
           << "y " << e.y << " shows " << std::hex << screenPixel({x, e.y});
   }
 }
@@ -130,10 +130,10 @@ TEST(PhraseList, ATallListScrollsByItsScrollBar) {
   // In the trough just above the down arrow: a page down.
   movePointerTo({l.right - GetSystemMetrics(SM_CXVSCROLL) / 2, l.bottom - GetSystemMetrics(SM_CYVSCROLL) - 10});
   clickLeft();
-  EXPECT_TRUE(waitUntil([] { return SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) > 0; }));
+  EXPECT_TRUE(pumpUntil([] { return SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) > 0; }));
   EXPECT_TRUE(typing.hasForegroundAndFocus());
   movePointerTo(rowCentre(static_cast<int>(SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0)) + 1));
-  EXPECT_TRUE(waitUntil([] { return selectedRow() == SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) + 1; }));
+  EXPECT_TRUE(pumpUntil([] { return selectedRow() == SendMessageW(phraseListControl(), LVM_GETTOPINDEX, 0, 0) + 1; }));
 }
 
 TEST(PhraseList, PointingHighlightsTheRowUnderThePointer) {
@@ -144,11 +144,11 @@ TEST(PhraseList, PointingHighlightsTheRowUnderThePointer) {
     const POINT centre = rowCentre(row);
     movePointerTo({centre.x - 3, centre.y});
     movePointerTo(centre);
-    EXPECT_TRUE(waitUntil([&] { return selectedRow() == row; })) << "row " << row;
+    EXPECT_TRUE(pumpUntil([&] { return selectedRow() == row; })) << "row " << row;
     EXPECT_EQ(GetCapture(), phraseListControl());
   }
   movePointerTo({1500, 900});
-  EXPECT_TRUE(waitUntil([] { return selectedRow() == -1 && appState.pointerInside == 0; }));
+  EXPECT_TRUE(pumpUntil([] { return selectedRow() == -1 && appState.pointerInside == 0; }));
   EXPECT_NE(GetCapture(), phraseListControl());
 }
 
@@ -164,9 +164,9 @@ TEST(PhraseList, ClickPastesIntoTheTypingWindowAndKeepsItsFocus) {
     openListWith(store, kPhrases);
     SetWindowPos(phraseListWindow(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     movePointerTo(rowCentre(1));
-    ASSERT_TRUE(waitUntil([] { return selectedRow() == 1; }));
+    ASSERT_TRUE(pumpUntil([] { return selectedRow() == 1; }));
     clickLeft();
-    EXPECT_TRUE(waitUntil([&] { return GetWindowTextLengthW(typing.window()) > 0; }));
+    EXPECT_TRUE(pumpUntil([&] { return GetWindowTextLengthW(typing.window()) > 0; }));
     wchar_t typed[256] = {};
     GetWindowTextW(typing.window(), typed, 256);
     EXPECT_EQ(std::wstring(typed), kPhrases[1]);
@@ -223,13 +223,13 @@ TEST(PhraseList, MenuItemsByRealInputAndTheTypingWindowGetsItsFocusBack) {
     TypingWindow typing;
     openListWith(store, kPhrases);
     movePointerTo(rowCentre(1));
-    ASSERT_TRUE(waitUntil([] { return selectedRow() == 1; }));
+    ASSERT_TRUE(pumpUntil([] { return selectedRow() == 1; }));
     {
       MenuKeys keys(c.keys);
       clickRight();
-      EXPECT_TRUE(waitUntil([&] { return keys.opened(); }));
+      EXPECT_TRUE(pumpUntil([&] { return keys.opened(); }));
     }
-    EXPECT_TRUE(waitUntil([&] { return typing.hasForegroundAndFocus(); }));
+    EXPECT_TRUE(pumpUntil([&] { return typing.hasForegroundAndFocus(); }));
     // The list stays shown on top of the typing window.
     EXPECT_TRUE(IsWindowVisible(phraseListWindow()));
     EXPECT_EQ(WindowFromPoint(rowCentre(0)), phraseListControl());

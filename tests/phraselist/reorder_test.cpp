@@ -55,9 +55,9 @@ TEST(Reorder, DragByMouseThenSwitchingOffSavesTheOrder) {
   toggleReorderMode();
   EXPECT_EQ(reorderMenuCaption(), L"结束排序");
   movePointerTo(rowCentre(0));
-  ASSERT_TRUE(waitUntil([] { return selectedRow() == 0; }));
+  ASSERT_TRUE(pumpUntil([] { return selectedRow() == 0; }));
   pressLeft();
-  ASSERT_TRUE(waitUntil([] { return appState.dragActive == 1 && IsWindowVisible(dragLabel()); }));
+  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 1 && IsWindowVisible(dragLabel()); }));
   wchar_t caption[16] = {};
   GetWindowTextW(dragLabel(), caption, 16);
   EXPECT_STREQ(caption, L"1");
@@ -70,7 +70,7 @@ TEST(Reorder, DragByMouseThenSwitchingOffSavesTheOrder) {
   GetWindowRect(dragLabel(), &label);
   POINT labelTop{label.left, label.top};
   ScreenToClient(phraseListControl(), &labelTop);
-  EXPECT_TRUE(waitUntil([&] {
+  EXPECT_TRUE(pumpUntil([&] {
     GetWindowRect(dragLabel(), &label);
     labelTop = {label.left, label.top};
     ScreenToClient(phraseListControl(), &labelTop);
@@ -80,7 +80,7 @@ TEST(Reorder, DragByMouseThenSwitchingOffSavesTheOrder) {
   EXPECT_EQ(label.bottom - label.top, 24);
   EXPECT_EQ(selectedRow(), 0);
   releaseLeft();
-  ASSERT_TRUE(waitUntil([] { return appState.dragActive == 0; }));
+  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 0; }));
   EXPECT_FALSE(IsWindowVisible(dragLabel()));
   EXPECT_EQ(shownRows(), (std::vector<std::wstring>{L"2", L"3", L"1", L"4"}));
   EXPECT_EQ(store.readPhrases(), kFour);  // the store waits for the end of the mode
@@ -98,14 +98,14 @@ TEST(Reorder, LeavingTheListCancelsTheDrag) {
   openListWith(store, kFour);
   toggleReorderMode();
   movePointerTo(rowCentre(1));
-  ASSERT_TRUE(waitUntil([] { return selectedRow() == 1; }));
+  ASSERT_TRUE(pumpUntil([] { return selectedRow() == 1; }));
   pressLeft();
-  ASSERT_TRUE(waitUntil([] { return appState.dragActive == 1; }));
+  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 1; }));
   movePointerTo({1500, 900});
-  EXPECT_TRUE(waitUntil([] { return appState.dragActive == 0 && !IsWindowVisible(dragLabel()); }));
+  EXPECT_TRUE(pumpUntil([] { return appState.dragActive == 0 && !IsWindowVisible(dragLabel()); }));
   releaseLeft();
   movePointerTo(rowCentre(3));
-  EXPECT_TRUE(waitUntil([] { return selectedRow() == 3; }));
+  EXPECT_TRUE(pumpUntil([] { return selectedRow() == 3; }));
   EXPECT_EQ(shownRows(), kFour);
 }
 

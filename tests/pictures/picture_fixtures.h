@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "pictures/picture_panel.h"
+#include "support/wait.h"
 
 namespace picture_fixtures {
 
@@ -54,21 +55,6 @@ inline bool writeFile(const std::wstring& path, const std::string& bytes) {
 }
 
 inline std::string readFile(const std::wstring& path) { return files::readAll(path).value_or(std::string()); }
-
-// Handles window messages until the condition holds, for at most ten seconds.
-inline bool pumpUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
 
 inline void removeFolder(const std::wstring& folder) {
   WIN32_FIND_DATAW found;

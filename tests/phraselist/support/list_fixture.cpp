@@ -8,21 +8,6 @@
 #include "core/text.h"
 #include "phraselist/phrase_list_window.h"
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) continue;  // a test's windows closing must not end the wait
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (condition()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 namespace {
 
 void sendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
@@ -41,7 +26,7 @@ namespace {
 void jumpPointerTo(POINT p) {
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, MulDiv(p.x, 65535, cx - 1), MulDiv(p.y, 65535, cy - 1));
-  waitUntil([&] {
+  pumpUntil([&] {
     POINT now;
     GetCursorPos(&now);
     return now.x == p.x && now.y == p.y;
@@ -105,7 +90,7 @@ TypingWindow::TypingWindow() {
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetForegroundWindow(window_);
   SetFocus(window_);
-  waitUntil([this] { return hasForegroundAndFocus(); });
+  pumpUntil([this] { return hasForegroundAndFocus(); });
 }
 
 TypingWindow::~TypingWindow() { DestroyWindow(window_); }
@@ -122,7 +107,7 @@ void openListWith(const StoreFolder& store, const std::vector<std::wstring>& phr
   appState.listWidth = 10;
   appState.listFontSize = fontSize;
   loadPhraseList();
-  waitUntil([] { return phraseListWindow() && IsWindowVisible(phraseListWindow()); });
+  pumpUntil([] { return phraseListWindow() && IsWindowVisible(phraseListWindow()); });
 }
 
 POINT rowCentre(int row) {

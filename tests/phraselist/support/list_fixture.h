@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Handles this thread's window messages until the condition holds or the time is up; true when it held.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+#include "support/wait.h"
+
 
 // Real input at screen coordinates, as a user's mouse gives it.
 void movePointerTo(POINT screen);

@@ -8,18 +8,6 @@
 #include "core/ui.h"
 #include "send/send_pipeline.h"
 
-bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!condition()) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) return false;
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 20)), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
-    ui::processPendingEvents();
-  }
-  return true;
-}
-
 void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats) {
   OpenedClipboard clipboard = openClipboardRetrying();
   if (!clipboard) return;

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "core/handles.h"
+#include "support/wait.h"
 
 using Bytes = std::vector<unsigned char>;
 
-// Handles messages until the condition holds or ten seconds have passed; returns the condition.
-bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 
 // Replaces the clipboard's contents by these format/handle pairs (the clipboard owns them afterwards).
 void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats);
