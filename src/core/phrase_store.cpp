@@ -15,6 +15,7 @@ namespace {
 // thread that already holds the store fails at once instead of waiting for itself.
 std::mutex gStoreLock;
 std::atomic<DWORD> gStoreOwner{0};
+std::atomic<unsigned> gStoreGeneration{0};
 
 phrase_store_format::FieldDescriptor phraseField() { return {text::toUtf8(L"快捷内容"), 11, 20}; }
 
@@ -137,10 +138,16 @@ bool createWithSeeds(const std::wstring& path) {
   return store.close();
 }
 
-int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows) {
+unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
+void PhraseStore::markReplaced() {
+  if (open_) ++gStoreGeneration;
+}
+unsigned currentStoreGeneration() { return gStoreGeneration.load(); }
+
+int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows, unsigned generation) {
   if (!files::exists(path)) return 0;
   PhraseStore store;
-  if (!store.open(path)) return 0;
+  if (!store.open(path) || store.generation() != generation) return 0;
   const int count = store.recordCount();
   for (int n = 1; n <= count; ++n) {
     store.goTo(n);

@@ -33,6 +33,11 @@ class PhraseStore {
   bool markDeleted();
   bool purge();
 
+  // Counts the times the store file was replaced as a whole (a restore); read and bumped only while open,
+  // so under the store lock. A write prepared from an older generation must not land in a newer file.
+  unsigned generation() const;
+  void markReplaced();
+
  private:
   bool writable() const { return open_ && !readOnly_; }
 
@@ -51,6 +56,11 @@ const std::vector<std::wstring>& seedPhrases();
 // Creates the store at path with the seed phrases; false when it could not be created.
 bool createWithSeeds(const std::wstring& path);
 
+// The store generation now (see PhraseStore::generation), for a write prepared now and carried out later.
+unsigned currentStoreGeneration();
+
 // Replaces the records in order by the given texts (the list's rows, taken beforehand). The record count
-// stays the store's own: missing rows become empty records, extra rows are ignored. Returns the count.
-int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows);
+// stays the store's own: missing rows become empty records, extra rows are ignored. Nothing is written when
+// the store was replaced since `generation` (the rows then belong to a file that is gone). Returns the
+// count written.
+int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows, unsigned generation);

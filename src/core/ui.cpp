@@ -1,17 +1,15 @@
 #include "core/ui.h"
 
 namespace ui {
-namespace {
-
-int gLoadedWindows = 0;
-
-}  // namespace
-
-void windowLoaded() { ++gLoadedWindows; }
-
-void windowUnloaded() {
-  if (--gLoadedWindows <= 0) PostQuitMessage(0);
+void showQuietly(HWND window) {
+  if (window) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
+
+void hide(HWND window) {
+  if (window) ShowWindow(window, SW_HIDE);
+}
+
+bool isShown(HWND window) { return window && IsWindowVisible(window); }
 
 void processPendingEvents() {
   MSG msg;

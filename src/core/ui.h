@@ -6,10 +6,10 @@
 // Small pieces every window of the program shares.
 namespace ui {
 
-// The program ends when its last top-level window is gone: each top-level window calls windowLoaded
-// from WM_CREATE and windowUnloaded from WM_NCDESTROY.
-void windowLoaded();
-void windowUnloaded();
+// Shows a top-level window on top of the other topmost windows without activating it, or hides it.
+void showQuietly(HWND window);
+void hide(HWND window);
+bool isShown(HWND window);
 
 // Lets every message already waiting in this thread's queue be handled, then returns.
 void processPendingEvents();

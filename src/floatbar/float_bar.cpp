@@ -1,43 +1,24 @@
 #include "floatbar/float_bar.h"
 
-#include "core/app_state.h"
 #include "core/flat_button.h"
-#include "core/handles.h"
-#include "core/settings_file.h"
-#include "core/startup.h"
-#include "core/text.h"
 #include "core/ui.h"
-#include "phraselist/phrase_list_window.h"
-#include "phraselist/reorder.h"
-#include "pictures/picture_panel.h"
-#include "settings/settings_window.h"
 
 namespace {
 
 constexpr COLORREF kInk = RGB(60, 89, 95);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 
-HWND gBar = nullptr;
-POINT gSavedPlace{};  // the bar's place as last written or as start-up put it
-UniqueFont gListButtonFont;
-
-struct Drag {
-  bool active = false;
-  POINT grab{};  // pointer position inside the bar when the drag began
-} gDrag;
-
 // The framed background: corner pieces, dashed edges and the boxes around the two buttons.
 void paintBackground(HDC dc) {
-  RECT all{0, 0, kBarWidth, kBarHeight};
-  HBRUSH white = CreateSolidBrush(kPaper);
-  FillRect(dc, &all, white);
-  DeleteObject(white);
-  HBRUSH ink = CreateSolidBrush(kInk);
+  RECT all{0, 0, FloatBar::kWidth, FloatBar::kHeight};
+  UniqueBrush white(CreateSolidBrush(kPaper));
+  FillRect(dc, &all, white.get());
+  UniqueBrush ink(CreateSolidBrush(kInk));
   auto fill = [&](int x, int y, int w, int h) {
     RECT r{x, y, x + w, y + h};
-    FillRect(dc, &r, ink);
+    FillRect(dc, &r, ink.get());
   };
-  const int l = 1, t = 1, r = kBarWidth - 1, b = kBarHeight - 1;  // the frame is inset by one pixel
+  const int l = 1, t = 1, r = FloatBar::kWidth - 1, b = FloatBar::kHeight - 1;  // the frame is inset by one pixel
   const int arm = 12;
   fill(l, t, arm, 2), fill(l, t, 2, arm);
   fill(r - arm, t, arm, 2), fill(r - 2, t, 2, arm);
@@ -48,174 +29,111 @@ void paintBackground(HDC dc) {
   for (const auto& d : kSideDashes) fill(l, d[0], 1, d[1]), fill(r - 1, d[0], 1, d[1]);
   auto box = [&](int x, int y, int w, int h) {
     RECT rc{x, y, x + w, y + h};
-    FrameRect(dc, &rc, ink);
+    FrameRect(dc, &rc, ink.get());
   };
   box(11, 5, 80, 26);
   box(103, 5, 26, 26);
-  DeleteObject(ink);
-}
-
-void onPaint(HWND bar) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(bar, &ps);
-  paintBackground(dc);
-  EndPaint(bar, &ps);
-}
-
-void onCreate(HWND bar) {
-  gBar = bar;
-  ui::windowLoaded();
-  gListButtonFont.reset(ui::createFont(14));
-  createFlatButton(bar, kIdListButton, L"快捷文字", 12, 6, 78, 24, {kInk, kPaper, gListButtonFont.get()});
-  createFlatButton(bar, kIdPictureButton, L"图", 104, 6, 24, 24, {kInk, kPaper, ui::defaultFont()});
-  if (startUp(bar)) {
-    RECT r;
-    GetWindowRect(bar, &r);
-    gSavedPlace = {r.left, r.top};
-  }
-}
-
-// Writes the place only when it changed, so start-up's own placing and showing write nothing.
-void onMoved(HWND bar) {
-  RECT r;
-  GetWindowRect(bar, &r);
-  if (r.left == gSavedPlace.x && r.top == gSavedPlace.y) return;
-  gSavedPlace = {r.left, r.top};
-  saveBarPosition();
-}
-
-void beginDrag(HWND bar, int x, int y) {
-  gDrag = {true, {x, y}};
-  SetCapture(bar);
-}
-
-void continueDrag(HWND bar) {
-  if (!gDrag.active) return;
-  POINT p;
-  GetCursorPos(&p);
-  SetWindowPos(bar, nullptr, p.x - gDrag.grab.x, p.y - gDrag.grab.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void endDrag() {
-  if (!gDrag.active) return;
-  gDrag.active = false;
-  ReleaseCapture();
-}
-
-LRESULT CALLBACK floatBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_CREATE:
-        onCreate(bar);
-        return 0;
-      case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-      case WM_PAINT:
-        onPaint(bar);
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_COMMAND:
-        if (LOWORD(wParam) == kIdListButton) toggleList();
-        if (LOWORD(wParam) == kIdPictureButton) togglePicturePanel();
-        return 0;
-      case WM_CONTEXTMENU:  // a button's right-button release
-        openSettings();
-        return 0;
-      case WM_LBUTTONDOWN:
-        beginDrag(bar, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        return 0;
-      case WM_MOUSEMOVE:
-        continueDrag(bar);
-        return 0;
-      case WM_LBUTTONUP:
-        endDrag();
-        return 0;
-      case WM_CAPTURECHANGED:
-        gDrag.active = false;
-        return 0;
-      case WM_RBUTTONUP:
-        openSettings();
-        return 0;
-      case WM_HOTKEY:
-        onHotkey(static_cast<int>(wParam));
-        return 0;
-      case WM_MOVE:
-        onMoved(bar);
-        return 0;
-      case WM_DESTROY:
-        gBar = nullptr;
-        return 0;
-      case WM_NCDESTROY:
-        ui::windowUnloaded();
-        break;
-    }
-  } catch (...) {
-  }
-  return DefWindowProcW(bar, message, wParam, lParam);
 }
 
 }  // namespace
 
-HWND createFloatBar() {
-  const wchar_t* cls = ui::registerClass(L"TavolinFloatBar", floatBarProc, nullptr, IDC_SIZEALL);
-  // Created hidden at the design place; start-up moves it, then it is shown without activation.
-  HWND bar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls, L"Tavolin", WS_POPUP, 50, 50, kBarWidth, kBarHeight,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (bar && IsWindow(bar)) {
-    ShowWindow(bar, SW_SHOWNOACTIVATE);
-    return bar;
+std::unique_ptr<FloatBar> FloatBar::create(Events& events, POINT place) {
+  const wchar_t* cls = ui::registerClass(L"TavolinFloatBar", procedure, nullptr, IDC_SIZEALL);
+  std::unique_ptr<FloatBar> bar(new FloatBar(events));
+  CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"Tavolin", WS_POPUP, place.x, place.y, kWidth,
+                  kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), bar.get());
+  if (!bar->window()) return nullptr;
+  return bar;
+}
+
+FloatBar::~FloatBar() { destroyWindow(); }
+
+RECT FloatBar::rect() const {
+  RECT r{};
+  GetWindowRect(window_, &r);
+  return r;
+}
+
+LRESULT FloatBar::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_PAINT:
+      onPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COMMAND:
+      onCommand(LOWORD(wParam));
+      return 0;
+    case WM_CONTEXTMENU:  // a button's right-button release
+    case WM_RBUTTONUP:
+      events_.settingsRequested();
+      return 0;
+    case WM_LBUTTONDOWN:
+      onLeftButtonDown(pointOf(lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      onMouseMove();
+      return 0;
+    case WM_LBUTTONUP:
+      onLeftButtonUp();
+      return 0;
+    case WM_CAPTURECHANGED:
+      dragging_ = false;
+      return 0;
+    case WM_HOTKEY:
+      events_.hotkeyPressed(static_cast<int>(wParam));
+      return 0;
+    case WM_MOVE:
+      onMove();
+      return 0;
   }
-  return nullptr;
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND floatBarWindow() { return gBar; }
-
-void setShownQuietly(HWND window, bool shown) {
-  if (!window) return;
-  if (shown)
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  else
-    ShowWindow(window, SW_HIDE);
+void FloatBar::onCreate() {
+  listButtonFont_.reset(ui::createFont(14));
+  createFlatButton(window_, kIdListButton, L"快捷文字", 12, 6, 78, 24, {kInk, kPaper, listButtonFont_.get()});
+  createFlatButton(window_, kIdPictureButton, L"图", 104, 6, 24, 24, {kInk, kPaper, ui::defaultFont()});
 }
 
-void toggleList() {
-  if (settingsWindow()) return;
-  setShownQuietly(picturePanelWindow(), false);
-  if (HWND list = phraseListWindow()) {
-    setShownQuietly(list, !IsWindowVisible(list));
-    if (appState.reorderMode == 1) toggleReorderMode();
-    return;
-  }
-  loadPhraseList();
+void FloatBar::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  paintBackground(dc);
+  EndPaint(window_, &ps);
 }
 
-void togglePicturePanel() {
-  if (settingsWindow()) return;
-  setShownQuietly(phraseListWindow(), false);
-  if (HWND panel = picturePanelWindow()) {
-    setShownQuietly(panel, !IsWindowVisible(panel));
-    return;
-  }
-  loadPicturePanel();
+void FloatBar::onCommand(int id) {
+  if (id == kIdListButton) events_.listButtonClicked();
+  if (id == kIdPictureButton) events_.pictureButtonClicked();
 }
 
-void openSettings() {
-  if (settingsWindow()) return;
-  setShownQuietly(phraseListWindow(), false);
-  setShownQuietly(picturePanelWindow(), false);
-  loadSettingsModal();
+// The bar is dragged by its own capture loop rather than the system's move loop, which would activate it.
+void FloatBar::onLeftButtonDown(POINT at) {
+  dragging_ = true;
+  grab_ = at;
+  SetCapture(window_);
 }
 
-void onHotkey(int id) {
-  if (id == appState.hotkeyId) toggleList();
+void FloatBar::onMouseMove() {
+  if (!dragging_) return;
+  POINT p;
+  GetCursorPos(&p);
+  SetWindowPos(window_, nullptr, p.x - grab_.x, p.y - grab_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void saveBarPosition() {
-  RECT r;
-  GetWindowRect(gBar, &r);
-  SettingsFile::write(appState.settingsPath, L"窗口位置", L"X坐标", text::decimal(r.top));
-  SettingsFile::write(appState.settingsPath, L"窗口位置", L"Y坐标", text::decimal(r.left));
-  if (phraseListWindow()) placePhraseList();
-  if (picturePanelWindow()) placePicturePanel();
+void FloatBar::onLeftButtonUp() {
+  if (!dragging_) return;
+  dragging_ = false;
+  ReleaseCapture();
+}
+
+void FloatBar::onMove() {
+  const RECT r = rect();
+  events_.barMoved({r.left, r.top});
 }

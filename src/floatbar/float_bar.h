@@ -1,22 +1,54 @@
 #pragma once
 #include <windows.h>
 
-// The always-on-top bar: the program's first window and the one that receives F4.
-inline constexpr int kBarWidth = 140;
-inline constexpr int kBarHeight = 36;
-inline constexpr int kIdListButton = 1001;
-inline constexpr int kIdPictureButton = 1002;
+#include <memory>
 
-// Creates the bar; its creation runs the start-up. Null when another instance runs.
-HWND createFloatBar();
-// The bar's window, null before it exists and after it is destroyed.
-HWND floatBarWindow();
+#include "core/handles.h"
+#include "core/window.h"
 
-void toggleList();
-void togglePicturePanel();
-void openSettings();
-void onHotkey(int id);
-void saveBarPosition();
+// The always-on-top bar: the program's first window. It never takes the activation: its two buttons and a
+// right click report to the coordinator, a drag moves it, and it receives the F4 hotkey.
+class FloatBar final : public Window<FloatBar> {
+ public:
+  static constexpr int kWidth = 140;
+  static constexpr int kHeight = 36;
+  static constexpr int kIdListButton = 1001;
+  static constexpr int kIdPictureButton = 1002;
 
-// Shows a window without taking the activation, or hides it.
-void setShownQuietly(HWND window, bool shown);
+  // What the user did with the bar.
+  class Events {
+   public:
+    virtual void listButtonClicked() = 0;
+    virtual void pictureButtonClicked() = 0;
+    virtual void settingsRequested() = 0;  // a right click
+    virtual void hotkeyPressed(int id) = 0;
+    virtual void barMoved(POINT topLeft) = 0;
+
+   protected:
+    ~Events() = default;
+  };
+
+  // Created hidden at `place`; null when the window could not be created.
+  static std::unique_ptr<FloatBar> create(Events& events, POINT place);
+  ~FloatBar();
+
+  RECT rect() const;
+
+ private:
+  explicit FloatBar(Events& events) : events_(events) {}
+  friend class Window<FloatBar>;
+  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void onCreate();
+  void onPaint();
+  void onCommand(int id);
+  void onLeftButtonDown(POINT at);
+  void onMouseMove();
+  void onLeftButtonUp();
+  void onMove();
+
+  Events& events_;
+  UniqueFont listButtonFont_;
+  bool dragging_ = false;
+  POINT grab_{};  // pointer position inside the bar when the drag began
+};

@@ -6,17 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "core/app_state.h"
-#include "core/files.h"
-#include "core/handles.h"
-#include "core/phrase_store.h"
-#include "core/text.h"
 #include "core/ui.h"
-#include "floatbar/float_bar.h"
-#include "phraselist/list_menu.h"
 #include "phraselist/list_tiles.h"
-#include "phraselist/reorder.h"
-#include "send/send_pipeline.h"
 
 namespace {
 
@@ -30,36 +21,16 @@ constexpr int kIdList = 1;
 constexpr int kIdDragLabel = 2;
 constexpr int kScrollBarRoom = 17;
 constexpr int kTextIndent = 4;
+constexpr int kLabelHeight = 24;
+constexpr int kLabelOffset = 6;  // below the pointer, so the label never hides the row being aimed at
+constexpr UINT kIdReorder = 101;
+constexpr UINT kIdEdit = 102;
+constexpr UINT kIdDelete = 103;
+constexpr UINT_PTR kListSubclass = 1;
 // The capture delivers the moves outside a window only while its thread has the foreground, which this
 // list never has: while the pointer is inside, a timer also looks where it went.
 constexpr UINT_PTR kLeaveCheckTimer = 0x54564C48;
 constexpr UINT kLeaveCheckMs = 50;
-
-HWND gWindow = nullptr;
-HWND gList = nullptr;
-HWND gLabel = nullptr;
-WNDPROC gListInnerProc = nullptr;  // what the list's own subclass passes messages on to
-UniqueFont gListFont;
-UniqueFont gLabelFont;
-UniqueBrush gLabelBrush;
-int gRowHeight = 17;  // the height the rows are measured with until a font size of the table is set
-int gAppliedFontSize = 0;
-bool gLeftPressed = false;
-bool gRightPressed = false;
-
-struct Tile {
-  int rowHeight = 0;
-  UniqueBrush brush;  // the two-row tile as a pattern brush
-};
-Tile gTile;
-
-// The pointer has left the hovered window.
-void endHover(HWND window, void (*leave)()) {
-  appState.pointerInside = 0;  // before the release, whose capture-changed message must not leave twice
-  KillTimer(window, kLeaveCheckTimer);
-  if (leave) leave();
-  if (GetCapture() == window) ReleaseCapture();
-}
 
 HBRUSH frameBrush() {
   static HBRUSH brush = CreateSolidBrush(kFrameColour);  // the window class's, lives as long as the process
@@ -80,73 +51,8 @@ UniqueBrush tileBrush(int rowHeight) {
 }
 
 int screenPixelsPerInchY() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
-// The list font at the chosen point size (only the size differs from the design font) and the row
-// height of that size. An owner-drawn list view asks its row height with WM_MEASUREITEM only when its
-// place changes, so the height is announced again by a frame change that keeps the place. Done once
-// per size: the bar's moves place the list again and again.
-void applyFontSize() {
-  const int size = appState.listFontSize;
-  if (size <= 0 || size == gAppliedFontSize) return;
-  UniqueFont font(ui::createFont(-MulDiv(size, screenPixelsPerInchY(), 72)));
-  if (!font) return;
-  ui::setFont(gList, font.get());
-  gListFont = std::move(font);
-  gAppliedFontSize = size;
-  if (const int rowHeight = rowHeightFor(size)) gRowHeight = rowHeight;  // other sizes keep the height
-  SetWindowPos(gList, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  InvalidateRect(gList, nullptr, TRUE);
-}
-
-void onMeasureItem(MEASUREITEMSTRUCT* measure) {
-  if (measure->CtlType == ODT_LISTVIEW) measure->itemHeight = static_cast<UINT>(gRowHeight);
-}
-
-std::wstring rowText(int row) { return cellText(gList, row, 0); }
-
-// Rows are drawn from the tile: even rows take its pale upper half, odd rows its white lower half, so
-// the stripes follow the rows whatever the scroll position.
-void onDrawItem(const DRAWITEMSTRUCT* draw) {
-  if (draw->CtlType != ODT_LISTVIEW) return;
-  const int row = static_cast<int>(draw->itemID);
-  HDC dc = draw->hDC;
-  RECT rc = draw->rcItem;
-  if (gTile.brush) {
-    SetBrushOrgEx(dc, rc.left, rc.top - (row % 2) * gTile.rowHeight, nullptr);
-    FillRect(dc, &rc, gTile.brush.get());
-  } else {
-    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  if (SendMessageW(gList, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) {
-    UniqueBrush fill(CreateSolidBrush(kSelectedFill));
-    UniqueBrush edge(CreateSolidBrush(kSelectedEdge));
-    FillRect(dc, &rc, fill.get());
-    FrameRect(dc, &rc, edge.get());
-  }
-  const std::wstring text = rowText(row);
-  HGDIOBJ oldFont = SelectObject(dc, gListFont ? gListFont.get() : reinterpret_cast<HFONT>(SendMessageW(gList, WM_GETFONT, 0, 0)));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kTextColour);
-  RECT textRect = rc;
-  textRect.left += kTextIndent;
-  const int columnWidth = static_cast<int>(SendMessageW(gList, LVM_GETCOLUMNWIDTH, 0, 0));
-  textRect.right = std::min<LONG>(textRect.right, rc.left + columnWidth);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
-  SelectObject(dc, oldFont);
-}
-
-HBRUSH onControlColour(HDC dc, HWND control) {
-  if (control != gLabel) return nullptr;
-  SetTextColor(dc, kLabelInk);
-  SetBkColor(dc, kLabelPaper);
-  return gLabelBrush.get();
+  ScreenDc screen;
+  return GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
 
 bool pointInClient(HWND window, POINT p) {
@@ -155,240 +61,18 @@ bool pointInClient(HWND window, POINT p) {
   return PtInRect(&rc, p) != FALSE;
 }
 
-// The captured pointer also reports presses over the list's own scroll bar as client clicks: hand
-// those to the scroll bar (after letting the capture go) so a long list can still be scrolled.
-bool pressedOnScrollBar(HWND list, POINT client) {
-  POINT screen = client;
-  ClientToScreen(list, &screen);
-  const LRESULT hit = CallWindowProcW(gListInnerProc, list, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-  if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
-  if (appState.pointerInside) endHover(list, onPointerLeave);
-  CallWindowProcW(gListInnerProc, list, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
-  return true;
-}
-
-void onListLeftPressed(HWND list, int x, int y) {
-  if (pressedOnScrollBar(list, {x, y})) return;
-  gLeftPressed = true;
-  beginDrag(x, y);
-}
-
-void onListLeftReleased(HWND list, int x, int y) {
-  finishDrag(x, y);
-  if (!gLeftPressed) return;
-  gLeftPressed = false;
-  if (pointInClient(list, {x, y})) onRowClicked();
-}
-
-void onListRightReleased(HWND list, int x, int y) {
-  if (!gRightPressed) return;
-  gRightPressed = false;
-  if (pointInClient(list, {x, y})) onRowRightClicked();
-}
-
-// The list control's own events, raised before its built-in handling. The presses never reach the
-// list view: its own click handling would take the focus from the window the user is typing in.
-LRESULT CALLBACK listControlProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    const int x = static_cast<short>(LOWORD(lParam));
-    const int y = static_cast<short>(HIWORD(lParam));
-    switch (message) {
-      case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-      case WM_MOUSEMOVE:
-        onListMouseMoved(x, y);
-        break;  // on to the hover tracking
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK:
-        onListLeftPressed(list, x, y);
-        return 0;
-      case WM_LBUTTONUP:
-        onListLeftReleased(list, x, y);
-        return 0;
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONDBLCLK:
-        gRightPressed = true;
-        return 0;
-      case WM_RBUTTONUP:
-        onListRightReleased(list, x, y);
-        return 0;
-      case WM_CONTEXTMENU:
-        return 0;
-    }
-  } catch (...) {
-    return 0;
-  }
-  return CallWindowProcW(gListInnerProc, list, message, wParam, lParam);
-}
-
-void createControls(HWND window) {
-  gList = CreateWindowExW(0, WC_LISTVIEWW, L"",
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                              LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_NOSORTHEADER,
-                          1, 1, 346, 46, window, reinterpret_cast<HMENU>(kIdList), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(gList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
-               LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
-  gListFont.reset(ui::createFont(14));
-  ui::setFont(gList, gListFont.get());
-  SendMessageW(gList, LVM_SETTEXTCOLOR, 0, kTextColour);
-  SendMessageW(gList, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = 346;
-  SendMessageW(gList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-
-  gLabelFont.reset(ui::createFont(16));
-  gLabelBrush.reset(CreateSolidBrush(kLabelPaper));
-  gLabel = CreateWindowExW(0, L"STATIC", L"标签", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS,
-                           120, 24, 128, 24, window, reinterpret_cast<HMENU>(kIdDragLabel), GetModuleHandleW(nullptr),
-                           nullptr);
-  ui::setFont(gLabel, gLabelFont.get());
-  SetWindowPos(gLabel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  createListMenu();
-}
-
-void onListCreated(HWND window) {
-  gWindow = window;
-  ui::windowLoaded();
-  SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
-  createControls(window);
-  SetWindowTheme(gList, L"Explorer", nullptr);
-  refillPhraseList();
-  placePhraseList();
-  setListBackground();
-  registerHoverHook(gList, onPointerEnter, onPointerLeave);
-  gListInnerProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(gList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listControlProc)));
-}
-
-void onListDestroyed() {
-  finishOrderSaves();  // the program may end right after: let the last order reach the store first
-  destroyListMenu();
-  endDrag();
-  appState.reorderMode = 0;
-  appState.pointerInside = 0;
-  std::erase_if(appState.hoverHooks, [](const HoverHook& h) { return h.window == gList; });
-  appState.hoverLastWindow = nullptr;
-  appState.hoverLastIndex = 0;
-  gWindow = gList = gLabel = nullptr;
-  gListInnerProc = nullptr;
-  gListFont.reset();
-  gLabelFont.reset();
-  gLabelBrush.reset();
-  gTile = Tile{};
-  gRowHeight = 17;
-  gAppliedFontSize = 0;
-}
-
-LRESULT CALLBACK phraseListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_CREATE:
-        onListCreated(window);
-        return 0;
-      case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-      case WM_MEASUREITEM:
-        onMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        return TRUE;
-      case WM_DRAWITEM:
-        onDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-      case WM_CTLCOLORSTATIC:
-        if (HBRUSH brush = onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
-          return reinterpret_cast<LRESULT>(brush);
-        break;
-      case WM_DESTROY:
-        onListDestroyed();
-        return 0;
-      case WM_NCDESTROY:
-        ui::windowUnloaded();
-        break;
-    }
-  } catch (...) {
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-const HoverHook* hookFor(HWND window) {
-  if (window != appState.hoverLastWindow) {
-    appState.hoverLastWindow = window;
-    appState.hoverLastIndex = 0;
-    for (size_t i = 0; i < appState.hoverHooks.size(); ++i)
-      if (appState.hoverHooks[i].window == window) {
-        appState.hoverLastIndex = static_cast<int>(i) + 1;
-        break;
-      }
-  }
-  const int index = appState.hoverLastIndex;
-  if (index < 1 || index > static_cast<int>(appState.hoverHooks.size())) return nullptr;
-  return &appState.hoverHooks[static_cast<size_t>(index) - 1];
+void clearSelectedState(HWND list, int row) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
 }
 
 }  // namespace
-
-HWND phraseListWindow() { return gWindow; }
-HWND phraseListControl() { return gList; }
-HWND dragLabel() { return gLabel; }
-
-void loadPhraseList() {
-  if (gWindow) return;
-  const wchar_t* cls = ui::registerClass(L"TavolinPhraseList", phraseListProc, frameBrush());
-  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"",
-                                WS_POPUP | WS_CLIPCHILDREN, 0, 0, 350, 93, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
-  if (window) setShownQuietly(window, true);
-}
-
-std::wstring cellText(HWND list, int row, int column) {
-  std::wstring buffer(256, L'\0');
-  for (;;) {
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-    if (n < static_cast<int>(buffer.size()) - 1) {
-      buffer.resize(static_cast<size_t>(std::max(n, 0)));
-      return buffer;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
 
 int rowHeightFor(int fontSize) {
   static const std::map<int, int> heights = {{6, 12}, {8, 15}, {10, 17}, {12, 20}, {14, 23}, {16, 25}, {18, 28}, {20, 31}};
   auto it = heights.find(fontSize);
   return it == heights.end() ? 0 : it->second;
-}
-
-void refillPhraseList() {
-  if (!gList) return;
-  finishOrderSaves();  // the store must hold the order the list last showed before it is read again
-  SendMessageW(gList, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(gList, LVM_DELETEALLITEMS, 0, 0);
-  auto fill = [] {
-    PhraseStore store;
-    store.open(appState.databasePath);
-    const int count = store.recordCount();
-    InterlockedExchange(&appState.phraseCount, count);
-    SendMessageW(gList, LVM_SETITEMCOUNT, count, 0);
-    for (int n = 1; n <= count; ++n) {
-      store.goTo(n);
-      std::wstring phrase = text::fromUtf8(store.read());
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = n - 1;
-      item.pszText = phrase.data();
-      SendMessageW(gList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
-  };
-  if (files::exists(appState.databasePath))
-    fill();
-  else if (createWithSeeds(appState.databasePath))
-    fill();
-  SendMessageW(gList, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(gList, nullptr, TRUE);
 }
 
 ListPlacement computeListPlacement(const ListPlacementInput& in) {
@@ -421,153 +105,448 @@ ListPlacement computeListPlacement(const ListPlacementInput& in) {
   return p;
 }
 
-void placePhraseList() {
-  if (!gWindow) return;
+// ---- Creation and the window's own messages ----
+
+std::unique_ptr<PhraseList> PhraseList::create(Events& events) {
+  const wchar_t* cls = ui::registerClass(L"TavolinPhraseList", procedure, frameBrush());
+  std::unique_ptr<PhraseList> list(new PhraseList(events));
+  CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 350, 93,
+                  nullptr, nullptr, GetModuleHandleW(nullptr), list.get());
+  if (!list->window() || !list->list_) return nullptr;
+  return list;
+}
+
+PhraseList::~PhraseList() { destroyWindow(); }
+
+LRESULT PhraseList::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_MEASUREITEM:
+      onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DRAWITEM:
+      onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->hwndFrom == list_ && header->code == LVN_GETDISPINFOW) onGetDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH brush = onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+        return reinterpret_cast<LRESULT>(brush);
+      break;
+    case WM_DESTROY:
+      onDestroy();
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PhraseList::onCreate() {
+  // The rows live in phrases_; the control asks for what it shows, so filling costs nothing per row.
+  list_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                              LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                          1, 1, 346, 46, window_, reinterpret_cast<HMENU>(kIdList), GetModuleHandleW(nullptr), nullptr);
+  if (!list_) return;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
+               LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+  listFont_.reset(ui::createFont(14));
+  ui::setFont(list_, listFont_.get());
+  SendMessageW(list_, LVM_SETTEXTCOLOR, 0, kTextColour);
+  SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 346;
+  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  SetWindowTheme(list_, L"Explorer", nullptr);
+  SetWindowSubclass(list_, listProcedure, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+
+  labelFont_.reset(ui::createFont(16));
+  labelBrush_.reset(CreateSolidBrush(kLabelPaper));
+  label_ = CreateWindowExW(0, L"STATIC", L"标签", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 120,
+                           24, 128, 24, window_, reinterpret_cast<HMENU>(kIdDragLabel), GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(label_, labelFont_.get());
+  SetWindowPos(label_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  menuBar_.reset(CreateMenu());
+  HMENU popup = CreatePopupMenu();
+  AppendMenuW(popup, MF_STRING, kIdReorder, L"开启排序");
+  AppendMenuW(popup, MF_STRING, kIdEdit, L"修改");
+  AppendMenuW(popup, MF_STRING, kIdDelete, L"删除");
+  AppendMenuW(menuBar_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"功能");  // the bar destroys it with itself
+}
+
+// The subclass goes while the list control still lives, so its own last messages reach its own procedure.
+void PhraseList::onDestroy() {
+  if (list_) RemoveWindowSubclass(list_, listProcedure, kListSubclass);
+  list_ = label_ = nullptr;
+}
+
+void PhraseList::onMeasureItem(MEASUREITEMSTRUCT& measure) const {
+  if (measure.CtlType == ODT_LISTVIEW) measure.itemHeight = static_cast<UINT>(rowHeight_);
+}
+
+// Rows are drawn from the tile: even rows take its pale upper half, odd rows its white lower half, so the
+// stripes follow the rows whatever the scroll position.
+void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
+  if (draw.CtlType != ODT_LISTVIEW) return;
+  const int row = static_cast<int>(draw.itemID);
+  if (row < 0 || row >= static_cast<int>(phrases_.size())) return;
+  HDC dc = draw.hDC;
+  RECT rc = draw.rcItem;
+  if (tileBrush_) {
+    SetBrushOrgEx(dc, rc.left, rc.top - (row % 2) * tileRowHeight_, nullptr);
+    FillRect(dc, &rc, tileBrush_.get());
+  } else {
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  if (SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) {
+    UniqueBrush fill(CreateSolidBrush(kSelectedFill));
+    UniqueBrush edge(CreateSolidBrush(kSelectedEdge));
+    FillRect(dc, &rc, fill.get());
+    FrameRect(dc, &rc, edge.get());
+  }
+  const std::wstring& text = phrases_[static_cast<size_t>(row)];
+  SelectedObject font(dc, listFont_.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTextColour);
+  RECT textRect = rc;
+  textRect.left += kTextIndent;
+  const int columnWidth = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+  textRect.right = std::min<LONG>(textRect.right, rc.left + columnWidth);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
+}
+
+// What the control asks for itself (its accessibility and LVM_GETITEMTEXT), copied bounded by the buffer.
+void PhraseList::onGetDisplayInfo(NMLVDISPINFOW& info) const {
+  LVITEMW& item = info.item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  const int row = item.iItem;
+  const std::wstring text = item.iSubItem == 0 && row >= 0 && row < static_cast<int>(phrases_.size())
+                                ? phrases_[static_cast<size_t>(row)]
+                                : std::wstring();
+  const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
+  std::copy_n(text.begin(), n, item.pszText);
+  item.pszText[n] = L'\0';
+}
+
+HBRUSH PhraseList::onControlColour(HDC dc, HWND control) const {
+  if (control != label_) return nullptr;
+  SetTextColor(dc, kLabelInk);
+  SetBkColor(dc, kLabelPaper);
+  return labelBrush_.get();
+}
+
+// ---- Contents and layout ----
+
+void PhraseList::setPhrases(std::vector<std::wstring> phrases) {
+  phrases_ = std::move(phrases);
+  endDrag();
+  SendMessageW(list_, LVM_SETITEMCOUNT, phrases_.size(), 0);
+  setSelectedRow(-1);
+  redraw();
+}
+
+void PhraseList::setLayout(int fontSize, int widthStep) {
+  fontSize_ = fontSize;
+  widthStep_ = widthStep;
+  applyStripes();
   applyFontSize();
-  RECT bar{};
-  if (HWND b = floatBarWindow()) GetWindowRect(b, &bar);
-  RECT list;
-  GetWindowRect(gList, &list);
+  redraw();
+}
+
+// The list font at the chosen point size (only the size differs from the design font) and the row height of
+// that size. An owner-drawn list view asks its row height with WM_MEASUREITEM only when its place changes, so
+// the height is announced again by a frame change that keeps the place. Done once per size: the bar's moves
+// place the list again and again.
+void PhraseList::applyFontSize() {
+  if (fontSize_ <= 0 || fontSize_ == appliedFontSize_) return;
+  UniqueFont font(ui::createFont(-MulDiv(fontSize_, screenPixelsPerInchY(), 72)));
+  if (!font) return;
+  ui::setFont(list_, font.get());
+  listFont_ = std::move(font);
+  appliedFontSize_ = fontSize_;
+  if (const int height = rowHeightFor(fontSize_)) rowHeight_ = height;  // other sizes keep the height
+  SetWindowPos(list_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void PhraseList::applyStripes() {
+  const int height = rowHeightFor(fontSize_);
+  if (height == 0 || height == tileRowHeight_) return;
+  if (UniqueBrush brush = tileBrush(height)) {
+    tileBrush_ = std::move(brush);
+    tileRowHeight_ = height;
+  }
+}
+
+void PhraseList::redraw() const { InvalidateRect(list_, nullptr, TRUE); }
+
+void PhraseList::placeBeside(const RECT& bar, SIZE screen) {
+  applyFontSize();
+  RECT current{};
+  GetWindowRect(list_, &current);
   ListPlacementInput in;
   in.barLeft = bar.left, in.barTop = bar.top, in.barWidth = bar.right - bar.left, in.barHeight = bar.bottom - bar.top;
-  in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  in.listWidthStep = appState.listWidth;
-  in.rowHeight = rowHeightFor(appState.listFontSize);
-  in.phraseCount = appState.phraseCount;
-  in.currentListHeight = list.bottom - list.top;
+  in.screenWidth = screen.cx;
+  in.screenHeight = screen.cy;
+  in.listWidthStep = widthStep_;
+  in.rowHeight = rowHeightFor(fontSize_);
+  in.phraseCount = static_cast<int>(phrases_.size());
+  in.currentListHeight = current.bottom - current.top;
   const ListPlacement p = computeListPlacement(in);
-  SetWindowPos(gWindow, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(gList, nullptr, 1, 1, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(gList, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
+  SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list_, nullptr, 1, 1, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
 }
 
-void setListBackground() {
-  if (!gList) return;
-  const int rowHeight = rowHeightFor(appState.listFontSize);
-  if (rowHeight == 0) return;
-  if (rowHeight != gTile.rowHeight) {
-    UniqueBrush brush = tileBrush(rowHeight);
-    if (!brush) return;
-    gTile = Tile{rowHeight, std::move(brush)};
-  }
-  SendMessageW(gList, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
-  applyFontSize();
-  InvalidateRect(gList, nullptr, TRUE);
+int PhraseList::selectedRow() const {
+  if (!list_) return -1;
+  return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
-int selectedRow() {
-  if (!gList) return -1;
-  return static_cast<int>(SendMessageW(gList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-void setSelectedRow(int row) {
-  if (!gList) return;
-  LVITEMW item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+void PhraseList::setSelectedRow(int row) {
+  if (!list_) return;
   if (row >= 0) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(gList, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
     return;
   }
   const int current = selectedRow();
-  if (current >= 0) SendMessageW(gList, LVM_SETITEMSTATE, current, reinterpret_cast<LPARAM>(&item));
+  if (current >= 0) clearSelectedState(list_, current);
 }
 
-std::vector<std::wstring> listRowTexts() {
-  std::vector<std::wstring> rows;
-  if (!gList) return rows;
-  const int count = static_cast<int>(SendMessageW(gList, LVM_GETITEMCOUNT, 0, 0));
-  rows.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rows.push_back(rowText(i));
-  return rows;
-}
+// ---- The pointer over the list control ----
 
-void registerHoverHook(HWND window, void (*enter)(), void (*leave)()) {
-  appState.hoverScratch.window = window;
-  appState.hoverScratch.enter = enter;
-  appState.hoverScratch.leave = leave;
-  appState.hoverScratch.previousProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hoverWindowProc)));
-  appState.hoverHooks.push_back(appState.hoverScratch);
-  appState.hoverLastWindow = nullptr;  // the hook list changed: look the window up afresh
-}
-
-LRESULT CALLBACK hoverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK PhraseList::listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self) noexcept {
   try {
-    const HoverHook* hook = hookFor(window);
-    if (!hook) return DefWindowProcW(window, message, wParam, lParam);
-    const HoverHook entry = *hook;  // the hook list may change while the routines run
-    switch (message) {
-      case WM_MOUSEMOVE:
-        trackPointer(window, entry.enter, entry.leave);
-        return 1;
-      case WM_TIMER:
-        if (wParam != kLeaveCheckTimer) break;
-        if (appState.pointerInside) trackPointer(window, entry.enter, entry.leave);
-        return 0;
-      case WM_CAPTURECHANGED:
-        // The capture was taken elsewhere (a menu, another window): the hover ends with it.
-        if (reinterpret_cast<HWND>(lParam) != window && appState.pointerInside) endHover(window, entry.leave);
-        break;
-    }
-    return CallWindowProcW(entry.previousProc, window, message, wParam, lParam);
+    return reinterpret_cast<PhraseList*>(self)->handleList(message, wParam, lParam);
+  } catch (const std::exception& e) {
+    diagnostics::report(L"phrase list", e.what());
   } catch (...) {
-    return 0;
+    diagnostics::report(L"phrase list", "unknown exception");
   }
+  return DefSubclassProc(list, message, wParam, lParam);
 }
 
-void trackPointer(HWND window, void (*enter)(), void (*leave)()) {
-  ui::processPendingEvents();
-  POINT p;
-  GetCursorPos(&p);
-  if (WindowFromPoint(p) == window) {
-    SetCapture(window);
-    if (!appState.pointerInside) {
-      appState.pointerInside = 1;
-      SetTimer(window, kLeaveCheckTimer, kLeaveCheckMs, nullptr);
-      if (enter) enter();
-    }
-    return;
+// The presses never reach the list view: its own click handling would take the focus from the window the
+// user is typing in.
+LRESULT PhraseList::handleList(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+      onListMouseMove(pointOf(lParam));
+      trackPointer();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kLeaveCheckTimer) break;
+      if (pointerInside_) trackPointer();
+      return 0;
+    case WM_CAPTURECHANGED:
+      // The capture was taken elsewhere (a menu, another window): the hover ends with it.
+      if (reinterpret_cast<HWND>(lParam) != list_ && pointerInside_) endHover();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      onListLeftButtonDown(pointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      onListLeftButtonUp(pointOf(lParam));
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      rightPressed_ = true;
+      return 0;
+    case WM_RBUTTONUP:
+      onListRightButtonUp(pointOf(lParam));
+      return 0;
+    case WM_CONTEXTMENU:
+      return 0;
   }
-  endHover(window, leave);
+  return DefSubclassProc(list_, message, wParam, lParam);
 }
 
-void onPointerEnter() {
-  if (gWindow) SetWindowPos(gWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void onPointerLeave() {
-  setSelectedRow(-1);
-  if (appState.reorderMode == 1 && appState.dragActive == 1) endDrag();
-}
-
-void onListMouseMoved(int x, int y) {
-  if (!gList) return;
-  if (appState.dragActive == 1) {
-    moveDragLabel(y);
+void PhraseList::onListMouseMove(POINT at) {
+  if (dragging_) {
+    moveDragLabel(at.y);
     return;
   }
   LVHITTESTINFO hit{};
-  hit.pt = {x, y};
-  const int row = static_cast<int>(SendMessageW(gList, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  hit.pt = at;
+  const int row = static_cast<int>(SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
   if (row != selectedRow()) setSelectedRow(row);
 }
 
-void onRowClicked() {
-  if (appState.reorderMode == 1) {
+// Hover: the control holds the mouse capture from the first move over it until the pointer is elsewhere.
+void PhraseList::trackPointer() {
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != list_) {
+    endHover();
+    return;
+  }
+  if (GetCapture() != list_) SetCapture(list_);
+  if (pointerInside_) return;
+  pointerInside_ = true;
+  SetTimer(list_, kLeaveCheckTimer, kLeaveCheckMs, nullptr);
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void PhraseList::endHover() {
+  pointerInside_ = false;  // before the release, whose capture-changed message must not end the hover twice
+  KillTimer(list_, kLeaveCheckTimer);
+  setSelectedRow(-1);
+  if (reorderMode_ && dragging_) endDrag();
+  if (GetCapture() == list_) ReleaseCapture();
+}
+
+// The captured pointer also reports presses over the list's own scroll bar as client clicks: hand those to
+// the scroll bar (after letting the capture go) so a long list can still be scrolled.
+bool PhraseList::pressedOnScrollBar(POINT client) {
+  POINT screen = client;
+  ClientToScreen(list_, &screen);
+  const LRESULT hit = DefSubclassProc(list_, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+  if (pointerInside_) endHover();
+  DefSubclassProc(list_, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+  return true;
+}
+
+void PhraseList::onListLeftButtonDown(POINT at) {
+  if (pressedOnScrollBar(at)) return;
+  leftPressed_ = true;
+  beginDrag(at.y);
+}
+
+void PhraseList::onListLeftButtonUp(POINT at) {
+  finishDrag(at);
+  if (!leftPressed_) return;
+  leftPressed_ = false;
+  if (pointInClient(list_, at)) onRowClicked();
+}
+
+void PhraseList::onListRightButtonUp(POINT at) {
+  if (!rightPressed_) return;
+  rightPressed_ = false;
+  if (!pointInClient(list_, at)) return;
+  menuRow_ = selectedRow();
+  openMenu();
+}
+
+void PhraseList::onRowClicked() {
+  if (reorderMode_) {
     endDrag();
     return;
   }
   const int row = selectedRow();
-  if (row == -1) return;
-  finishOrderSaves();  // row r must be record r + 1, also just after the order was changed
-  if (sendPhrase(row) && appState.residentList == 0) setShownQuietly(gWindow, false);
+  if (row >= 0) events_.rowChosen(row);
 }
 
-void onRowRightClicked() {
-  appState.menuItemIndex = selectedRow();
-  POINT p;
-  GetCursorPos(&p);
-  openListMenu(gWindow, p);
+// A menu closes properly only while its owner has the foreground: the list takes it for as long as the menu
+// is open, and the window the user was typing in gets it back.
+void PhraseList::openMenu() {
+  HMENU menu = GetSubMenu(menuBar_.get(), 0);
+  if (!menu) return;
+  POINT at;
+  GetCursorPos(&at);
+  HWND previous = GetForegroundWindow();
+  SetForegroundWindow(window_);
+  const UINT chosen =
+      static_cast<UINT>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+  PostMessageW(window_, WM_NULL, 0, 0);
+  if (previous && previous != window_) SetForegroundWindow(previous);
+  events_.menuClosed();
+  switch (chosen) {
+    case kIdReorder:
+      setReorderMode(!reorderMode_);
+      break;
+    case kIdEdit:
+      if (menuRow_ >= 0) events_.editRequested(menuRow_);
+      break;
+    case kIdDelete:
+      if (menuRow_ >= 0) events_.deleteRequested(menuRow_);
+      break;
+  }
+}
+
+std::wstring PhraseList::reorderMenuCaption() const {
+  wchar_t caption[64] = {};
+  if (HMENU menu = GetSubMenu(menuBar_.get(), 0)) GetMenuStringW(menu, kIdReorder, caption, 64, MF_BYCOMMAND);
+  return caption;
+}
+
+// ---- Reorder mode ----
+
+void PhraseList::setReorderMode(bool on) {
+  if (on == reorderMode_) return;
+  reorderMode_ = on;
+  if (HMENU menu = GetSubMenu(menuBar_.get(), 0))
+    ModifyMenuW(menu, kIdReorder, MF_BYCOMMAND | MF_STRING, kIdReorder, on ? L"结束排序" : L"开启排序");
+  if (on) return;
+  endDrag();
+  events_.orderChanged(phrases_);
+}
+
+int PhraseList::rowAt(POINT at) const {
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  return static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+// The press picks up the highlighted row (the one under the pointer); a label with its text follows the
+// pointer. A press beside the rows picks nothing up, so the drop cannot move a row that is not there.
+void PhraseList::beginDrag(int y) {
+  if (!reorderMode_) return;
+  const int row = selectedRow();
+  if (row < 0 || row >= static_cast<int>(phrases_.size())) return;
+  dragging_ = true;
+  if (IsWindowVisible(label_)) return;
+  SetWindowTextW(label_, phrases_[static_cast<size_t>(row)].c_str());
+  const int width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+  RECT rc;
+  GetWindowRect(list_, &rc);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rc), 2);
+  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + kLabelOffset, width, kLabelHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void PhraseList::moveDragLabel(int y) {
+  RECT rc;
+  GetWindowRect(list_, &rc);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rc), 2);
+  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + kLabelOffset, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The release drops the row on the row under the pointer.
+void PhraseList::finishDrag(POINT at) {
+  if (!reorderMode_ || !dragging_) return;
+  endDrag();
+  const int source = selectedRow();
+  if (source >= 0) clearSelectedState(list_, source);
+  moveRow(source, rowAt(at));
+}
+
+void PhraseList::endDrag() {
+  if (label_) ShowWindow(label_, SW_HIDE);
+  dragging_ = false;
+}
+
+void PhraseList::moveRow(int source, int target) {
+  const int count = static_cast<int>(phrases_.size());
+  if (source < 0 || source >= count || source == target) return;
+  if (target < 0 || target >= count) target = count - 1;
+  std::wstring moved = std::move(phrases_[static_cast<size_t>(source)]);
+  phrases_.erase(phrases_.begin() + source);
+  phrases_.insert(phrases_.begin() + target, std::move(moved));
+  setSelectedRow(-1);
+  redraw();
 }

@@ -1,20 +1,13 @@
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-// The pop-up list of phrases beside the bar. It never takes the activation or the focus, so the window
-// the user is typing in keeps both while rows are pointed at and clicked.
-HWND phraseListWindow();  // null until first loaded
-void loadPhraseList();    // creates the window (fill, place, background, hover) and shows it without activation
-void refillPhraseList();
-void placePhraseList();
-void setListBackground();
-
-// The list control `超级列表框` and the drag label `标签1`; null while the window is not loaded.
-HWND phraseListControl();
-HWND dragLabel();
+#include "core/handles.h"
+#include "core/window.h"
 
 // Row height in pixels of each list font size in points; 0 for a size without an entry.
 int rowHeightFor(int fontSize);
@@ -37,24 +30,105 @@ struct ListPlacement {
 
 ListPlacement computeListPlacement(const ListPlacementInput& in);
 
-// The selection: the first selected row, −1 for none. Setting −1 clears it.
-int selectedRow();
-void setSelectedRow(int row);
+// The pop-up list of phrases beside the bar. It never takes the activation or the focus, so the window the
+// user is typing in keeps both while rows are pointed at and clicked. Pointing at a row highlights it; a
+// click reports the row; a right click opens the menu "功能" (reorder mode, edit, delete). In reorder mode
+// rows are dragged into a new order with the left button, and the order is reported when the mode ends.
+class PhraseList final : public Window<PhraseList> {
+ public:
+  class Events {
+   public:
+    virtual void rowChosen(int row) = 0;
+    virtual void editRequested(int row) = 0;
+    virtual void deleteRequested(int row) = 0;
+    virtual void orderChanged(const std::vector<std::wstring>& rows) = 0;  // reorder mode ended
+    virtual void menuClosed() = 0;
 
-// The text of a cell of a list view, however long.
-std::wstring cellText(HWND list, int row, int column);
+   protected:
+    ~Events() = default;
+  };
 
-// Column 0 of every row, top to bottom.
-std::vector<std::wstring> listRowTexts();
+  static std::unique_ptr<PhraseList> create(Events& events);  // hidden; null when it could not be created
+  ~PhraseList();
 
-// Hover tracking: the window is subclassed; the enter routine runs at the first mouse move over it, the
-// leave routine at the first move elsewhere. The window holds the mouse capture in between.
-void registerHoverHook(HWND window, void (*enter)(), void (*leave)());
-LRESULT CALLBACK hoverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-void trackPointer(HWND window, void (*enter)(), void (*leave)());
+  void setPhrases(std::vector<std::wstring> phrases);
+  const std::vector<std::wstring>& rows() const { return phrases_; }
+  // The font size (points) and width step; the font and the stripes change at once, the place at placeBeside.
+  void setLayout(int fontSize, int widthStep);
+  void placeBeside(const RECT& bar, SIZE screen);
 
-void onPointerEnter();
-void onPointerLeave();
-void onListMouseMoved(int x, int y);
-void onRowClicked();
-void onRowRightClicked();
+  bool inReorderMode() const { return reorderMode_; }
+  void setReorderMode(bool on);  // switching it off reports the order
+
+  // The highlighted row, −1 for none. Setting −1 clears it.
+  int selectedRow() const;
+  void setSelectedRow(int row);
+
+  HWND listControl() const { return list_; }
+  HWND dragLabel() const { return label_; }
+  bool pointerInside() const { return pointerInside_; }
+  bool dragging() const { return dragging_; }
+  std::wstring reorderMenuCaption() const;
+
+  // Moves one row so that it lands at the target's index; target −1 means the end. A source that is no
+  // row changes nothing. No row is highlighted afterwards.
+  void moveRow(int source, int target);
+
+ private:
+  explicit PhraseList(Events& events) : events_(events) {}
+  friend class Window<PhraseList>;
+  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self) noexcept;
+  LRESULT handleList(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void onCreate();
+  void onMeasureItem(MEASUREITEMSTRUCT& measure) const;
+  void onDrawItem(const DRAWITEMSTRUCT& draw) const;
+  void onGetDisplayInfo(NMLVDISPINFOW& info) const;
+  HBRUSH onControlColour(HDC dc, HWND control) const;
+  void onDestroy();
+
+  // Pointer over the list control.
+  void onListMouseMove(POINT at);
+  void onListLeftButtonDown(POINT at);
+  void onListLeftButtonUp(POINT at);
+  void onListRightButtonUp(POINT at);
+  void trackPointer();
+  void endHover();
+  bool pressedOnScrollBar(POINT client);
+  void onRowClicked();
+  void openMenu();
+
+  // Reorder mode.
+  void beginDrag(int y);
+  void moveDragLabel(int y);
+  void finishDrag(POINT at);
+  void endDrag();
+  int rowAt(POINT at) const;
+
+  void applyFontSize();
+  void applyStripes();
+  void redraw() const;
+
+  Events& events_;
+  HWND list_ = nullptr;
+  HWND label_ = nullptr;
+  UniqueMenu menuBar_;  // holds the pop-up "功能"
+  UniqueFont listFont_;
+  UniqueFont labelFont_;
+  UniqueBrush labelBrush_;
+  UniqueBrush tileBrush_;  // the two-row tile of the current row height as a pattern brush
+  int tileRowHeight_ = 0;
+  std::vector<std::wstring> phrases_;
+  int fontSize_ = 0;
+  int appliedFontSize_ = 0;
+  int widthStep_ = 1;
+  int rowHeight_ = 17;  // the height the rows are measured with until a font size of the table is set
+  bool pointerInside_ = false;
+  bool leftPressed_ = false;
+  bool rightPressed_ = false;
+  bool reorderMode_ = false;
+  bool dragging_ = false;
+  int menuRow_ = -1;
+};

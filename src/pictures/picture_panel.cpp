@@ -12,10 +12,9 @@
 #include "core/flat_button.h"
 #include "core/handles.h"
 #include "core/settings_file.h"
-#include "core/startup.h"
+#include "core/shell_folders.h"
 #include "core/text.h"
 #include "core/ui.h"
-#include "floatbar/float_bar.h"
 #include "pictures/image_kind.h"
 #include "pictures/picture_box.h"
 #include "pictures/picture_send.h"
@@ -48,13 +47,7 @@ void writeSlotRecord(PictureSlot slot, const std::wstring& path) {
 
 POINT slotBoxPlace(PictureSlot slot) { return {1 + (slot - 1) % 2 * kBoxSize, 1 + (slot - 1) / 2 * kBoxSize}; }
 
-std::wstring desktopFolder() {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return L"";
-  std::wstring folder = path;
-  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-  return folder;
-}
+std::wstring desktopFolder() { return shell_folders::desktop(); }
 
 // The open-file dialog; it keeps the name chosen last as its preset file name.
 std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& initialFolder) {
@@ -140,12 +133,8 @@ void createControls(HWND panel) {
 
 void onCreate(HWND panel) {
   gPanel = panel;
-  ui::windowLoaded();
   createControls(panel);
   SetWindowLongW(panel, GWL_EXSTYLE, GetWindowLongW(panel, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
-  placePicturePanel();
-  appState.pictureFolder = dataFolder() + L"\\Picture";
-  appState.pictureIniPath = appState.pictureFolder + L"\\Picture.ini";
   loadSlotPictures();
   if (!files::exists(appState.pictureFolder)) CreateDirectoryW(appState.pictureFolder.c_str(), nullptr);
 }
@@ -181,9 +170,6 @@ LRESULT CALLBACK picturePanelProc(HWND panel, UINT message, WPARAM wParam, LPARA
       case WM_DESTROY:
         gPanel = nullptr;
         return 0;
-      case WM_NCDESTROY:
-        ui::windowUnloaded();
-        break;
     }
   } catch (...) {
   }
@@ -201,7 +187,7 @@ void loadPicturePanel() {
   const wchar_t* cls = ui::registerClass(L"TavolinPicturePanel", picturePanelProc, gPanelBrush.get());
   HWND panel = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
                                kPicturePanelWidth, kPicturePanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  setShownQuietly(panel, true);
+  ui::showQuietly(panel);
 }
 
 POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen) {
@@ -217,15 +203,12 @@ POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen)
   return place;
 }
 
-void placePicturePanel() {
-  HWND bar = floatBarWindow();
-  if (!gPanel || !bar) return;
-  RECT barRect, panelRect;
-  GetWindowRect(bar, &barRect);
+void placePicturePanel(const RECT& barRect, SIZE screen) {
+  if (!gPanel) return;
+  RECT panelRect;
   GetWindowRect(gPanel, &panelRect);
   const POINT place = picturePanelPlace(barRect, {panelRect.left, panelRect.top},
-                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top},
-                                        {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top}, screen);
   SetWindowPos(gPanel, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

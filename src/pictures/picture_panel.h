@@ -16,7 +16,7 @@ inline constexpr int kPicturePanelHeight = 460;
 
 HWND picturePanelWindow();  // null until first loaded
 void loadPicturePanel();    // creates the panel and shows it without activation
-void placePicturePanel();   // beside the bar; does nothing while the bar does not exist
+void placePicturePanel(const RECT& bar, SIZE screen);  // beside the bar; nothing while the panel does not exist
 
 // Where the panel goes: under a bar in the upper half of the screen, over a bar in the lower half, and
 // kept where it was for a bar exactly at half height; then moved sideways into the screen. The top is

@@ -11,7 +11,6 @@
 #include "core/settings_file.h"
 #include "core/text.h"
 #include "core/ui.h"
-#include "floatbar/float_bar.h"
 #include "pictures/image_decode.h"
 #include "send/send_pipeline.h"
 
@@ -167,5 +166,5 @@ void sendSlotPicture(PictureSlot slot) {
       snapshot.restore();  // emptied but not filled: no paste, the user's contents go back
     }
   }
-  if (appState.residentList == 0) setShownQuietly(picturePanelWindow(), false);
+  if (appState.residentList == 0) ui::hide(picturePanelWindow());
 }

@@ -5,11 +5,9 @@
 
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
-#include "core/startup.h"
-#include "pictures/picture_panel.h"
+#include "core/shell_folders.h"
 #include "settings/zip_archive.h"
 
 namespace {
@@ -51,14 +49,6 @@ void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& ti
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
   for (HWND window : others.disabled)
     if (IsWindow(window)) EnableWindow(window, TRUE);
-}
-
-std::wstring shellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  std::wstring folder = path;
-  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-  return folder;
 }
 
 // Deletes a folder and everything in it, read-only files too. Links inside are removed, not followed.
@@ -130,14 +120,13 @@ RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring&
   }
   const bool hadData = files::exists(dataFolder);
   const auto aside = unusedSibling(dataFolder, L".old-");
-  releasePictureFiles();
   bool swapped = false;
   if (aside && (!hadData || renameFolder(dataFolder, *aside))) {
     swapped = MoveFileW(fresh->c_str(), dataFolder.c_str());
     if (!swapped && hadData) MoveFileW(aside->c_str(), dataFolder.c_str());
   }
+  if (swapped) store.markReplaced();
   store.close();
-  reloadPictureFiles();
   if (!swapped) {
     removeTree(*fresh);
     return RestoreResult::busy;
@@ -152,10 +141,8 @@ BackupDialogs backupDialogs = {chooseWithDialog, showMessageBox};
 
 BackupPlaces currentBackupPlaces() {
   BackupPlaces places;
-  wchar_t temp[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  places.tempFolder.assign(temp, n <= MAX_PATH ? n : 0);
-  places.desktopFolder = shellFolder(CSIDL_DESKTOPDIRECTORY);
+  places.tempFolder = shell_folders::temp();
+  places.desktopFolder = shell_folders::desktop();
   places.dataFolder = dataFolder();
   std::wstring program(32768, L'\0');
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
@@ -205,7 +192,6 @@ bool restoreDataFrom(HWND owner, const BackupPlaces& places) {
     result = replaceDataFolder(copy, places.dataFolder);
     DeleteFileW(copy.c_str());
   }
-  appState.phrasesChanged = 1;
   switch (result) {
     case RestoreResult::restored: backupDialogs.showMessage(owner, kRestoreDoneText, kRestoreTitle); break;
     case RestoreResult::damaged: backupDialogs.showMessage(owner, kRestoreDamagedText, kRestoreTitle); break;

@@ -3,24 +3,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "core/app_state.h"
 #include "core/files.h"
-#include "core/handles.h"
 #include "core/phrase_store.h"
-#include "core/settings_file.h"
-#include "core/startup.h"
 #include "core/text.h"
 #include "core/ui.h"
-#include "floatbar/float_bar.h"
-#include "phraselist/phrase_list_window.h"
-#include "pictures/picture_panel.h"
 #include "settings/backup_restore.h"
 
-namespace {
-
 using namespace settings_ids;
+
+namespace {
 
 constexpr int kWindowWidth = 684;
 constexpr int kWindowHeight = 414;
@@ -33,95 +25,11 @@ constexpr int kFrameLineHeight = 12;
 
 constexpr wchar_t kSaveFailed[] = L"保存失败，内容未保存！";
 
-struct Controls {
-  HWND 组合框_序号 = nullptr;
-  HWND 按钮_添加 = nullptr;
-  HWND 编辑框1 = nullptr;
-  HWND 透明标签4 = nullptr;
-  HWND 组合框_字体大小 = nullptr;
-  HWND 组合框_列表宽度 = nullptr;
-  HWND 选择框_Enrer = nullptr;
-  HWND 选择框_Ctrl = nullptr;
-  HWND 选择框_列表常驻 = nullptr;
-  HWND 选择框_F4 = nullptr;
-};
-
-HWND gWindow = nullptr;
-Controls gControls;
-HWND gLastFocus = nullptr;  // the control to give the focus back to when the window is activated again
-UniqueFont gEditorFont;
-UniqueFont gFrameFont;
-
-// While alive, the program's other top-level windows take no input.
-class OtherWindowsDisabled {
- public:
-  OtherWindowsDisabled() {
-    for (HWND w : {floatBarWindow(), phraseListWindow(), picturePanelWindow()}) {
-      if (w && IsWindowEnabled(w)) {
-        EnableWindow(w, FALSE);
-        disabled_.push_back(w);
-      }
-    }
-  }
-  ~OtherWindowsDisabled() {
-    for (HWND w : disabled_)
-      if (IsWindow(w)) EnableWindow(w, TRUE);
-  }
-  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
-
- private:
-  std::vector<HWND> disabled_;
-};
-
 int showMessageBox(HWND owner, const std::wstring& message, const std::wstring& title, UINT type) {
-  OtherWindowsDisabled others;
   return MessageBoxW(owner, message.c_str(), title.c_str(), type);
 }
 
 SettingsMessageBox gShowMessage = showMessageBox;
-
-void showMessage(const std::wstring& message, const std::wstring& title, UINT icon = 0) {
-  gShowMessage(gWindow, message, title, MB_OK | icon);
-}
-
-// ---- Controls ----
-
-HWND createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width,
-                   int height, DWORD exStyle = 0) {
-  HWND control = CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, width, height, gWindow,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  ui::setFont(control, ui::defaultFont());
-  return control;
-}
-
-HWND createButton(int id, const wchar_t* caption, int x, int y, int width, int height) {
-  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, id, x, y, width, height);
-}
-
-HWND createCheckBox(int id, const wchar_t* caption, int x, int y, int width, int height) {
-  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id, x, y, width, height);
-}
-
-// A drop-down list whose closed field is exactly `height` pixels tall; the window itself also spans the
-// opened list.
-HWND createComboBox(int id, int x, int y, int width, int height, int listHeight) {
-  HWND combo = createControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, x, y, width,
-                             height + listHeight);
-  auto closedHeight = [combo] {
-    RECT r{};
-    GetWindowRect(combo, &r);
-    return static_cast<int>(r.bottom - r.top);
-  };
-  // How the field's height turns into the window's differs between systems: adjust until it fits.
-  int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  for (int tries = 0; tries < 3 && closedHeight() != height; ++tries) {
-    field += height - closedHeight();
-    if (field <= 0) break;
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-  }
-  return combo;
-}
 
 void addEntry(HWND combo, const std::wstring& entryText, int value) {
   const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.c_str()));
@@ -149,21 +57,6 @@ int selectedValue(HWND combo) {
 
 bool isTicked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 void setTicked(HWND box, bool ticked) { SendMessageW(box, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-std::wstring editorText() { return ui::windowText(gControls.编辑框1); }
-void setEditorText(const std::wstring& phrase) { SetWindowTextW(gControls.编辑框1, phrase.c_str()); }
-void focusEditor() { SetFocus(gControls.编辑框1); }
-
-void setEditorFontSize(int points) {
-  HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  UniqueFont font(ui::createFont(height));
-  ui::setFont(gControls.编辑框1, font.get());
-  gEditorFont = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
-}
-
-// ---- The frame of the right-hand column ----
 
 int columnsOf(const std::wstring& s) {
   int columns = 0;
@@ -207,9 +100,8 @@ bool fontInstalled(const wchar_t* face) {
   wanted.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
   bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
+  ScreenDc screen;
+  EnumFontFamiliesExW(screen.get(), &wanted, noteFontFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -226,30 +118,144 @@ HFONT createFrameFont() {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face);
 }
 
-// Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
-void drawFrame(const DRAWITEMSTRUCT& item) {
-  HDC dc = item.hDC;
-  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  HGDIOBJ former = SelectObject(dc, gFrameFont.get());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  const std::wstring frame = ui::windowText(item.hwndItem);
-  int line = 0, column = 0;
-  for (wchar_t c : frame) {
-    if (c == L'\r') continue;
-    if (c == L'\n') {
-      ++line, column = 0;
-      continue;
-    }
-    if (c != L' ')
-      TextOutW(dc, item.rcItem.left + column * kFrameCellWidth, item.rcItem.top + line * kFrameLineHeight, &c, 1);
-    column += c < 0x80 ? 1 : 2;
-  }
-  SelectObject(dc, former);
+}  // namespace
+
+SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
+  SettingsMessageBox previous = gShowMessage;
+  gShowMessage = show ? show : showMessageBox;
+  return previous;
 }
 
-void createControls() {
-  Controls& c = gControls;
+// ---- Creation and the window's own messages ----
+
+std::unique_ptr<SettingsWindow> SettingsWindow::create(Events& events, Places places, const Preferences& preferences) {
+  const wchar_t* cls = ui::registerClass(L"TavolinSettings", procedure,
+                                         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+  std::unique_ptr<SettingsWindow> settings(new SettingsWindow(events, std::move(places), preferences));
+  // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
+  CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, cls, L"设置", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x,
+                  y, kWindowWidth, kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), settings.get());
+  HWND window = settings->window();
+  if (!window) return nullptr;
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);  // the user asked for it, so typing goes to its edit box at once
+  UpdateWindow(window);
+  return settings;
+}
+
+SettingsWindow::~SettingsWindow() { destroyWindow(); }
+
+LRESULT SettingsWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate();
+      return 0;
+    case WM_COMMAND:
+      onCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      onActivate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      // The labels and check boxes show the window's own background.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DRAWITEM:
+      if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      break;
+    case WM_CLOSE:
+      onClose();
+      return 0;
+    case WM_NCDESTROY:
+      onNcDestroy();
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void SettingsWindow::onCreate() {
+  createControls();
+  showInitialState();
+}
+
+// Closing reports what changed, then the window goes; the object stays until its owner lets it go.
+void SettingsWindow::onClose() {
+  events_.settingsClosed(phrasesChanged_, layoutChanged_);
+  DestroyWindow(window_);
+}
+
+void SettingsWindow::onNcDestroy() {
+  controls_ = Controls{};
+  lastFocus_ = nullptr;
+  editorFont_.reset();
+  frameFont_.reset();
+}
+
+// Like a dialog, the window gives the focus back to the control that had it when it was left.
+void SettingsWindow::onActivate(bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+    return;
+  }
+  SetFocus(lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : controls_.编辑框1);
+}
+
+bool SettingsWindow::onDrawItem(const DRAWITEMSTRUCT& item) const {
+  if (item.CtlID != static_cast<UINT>(kFrame)) return false;
+  drawFrame(item);
+  return true;
+}
+
+void SettingsWindow::showMessage(const std::wstring& message, const std::wstring& title, UINT icon) {
+  gShowMessage(window_, message, title, MB_OK | icon);
+}
+
+// ---- Controls ----
+
+HWND SettingsWindow::createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width,
+                                   int height, DWORD exStyle) {
+  HWND control = CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(control, ui::defaultFont());
+  return control;
+}
+
+HWND SettingsWindow::createButton(int id, const wchar_t* caption, int x, int y, int width, int height) {
+  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_PUSHBUTTON, id, x, y, width, height);
+}
+
+HWND SettingsWindow::createCheckBox(int id, const wchar_t* caption, int x, int y, int width, int height) {
+  return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id, x, y, width, height);
+}
+
+// A drop-down list whose closed field is exactly `height` pixels tall; the window itself also spans the
+// opened list.
+HWND SettingsWindow::createComboBox(int id, int x, int y, int width, int height, int listHeight) {
+  HWND combo = createControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, x, y, width,
+                             height + listHeight);
+  auto closedHeight = [combo] {
+    RECT r{};
+    GetWindowRect(combo, &r);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  // How the field's height turns into the window's differs between systems: adjust until it fits.
+  int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int tries = 0; tries < 3 && closedHeight() != height; ++tries) {
+    field += height - closedHeight();
+    if (field <= 0) break;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+  }
+  return combo;
+}
+
+void SettingsWindow::createControls() {
+  Controls& c = controls_;
   createControl(WC_STATICW, L"序号：", SS_LEFT | SS_CENTERIMAGE, kNumberLabel, 12, 10, 40, 24);
   c.组合框_序号 = createComboBox(kNumberList, 55, 10, 68, 24, 200);
   createButton(kClear, L"清 空", 218, 10, 57, 24);
@@ -274,57 +280,97 @@ void createControls() {
   createButton(kExit, L"退出程序", 521, 333, 134, 36);
 
   // The frame lies beneath the column's controls and never paints over them.
-  gFrameFont.reset(createFrameFont());
+  frameFont_.reset(createFrameFont());
   c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
   SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
+void SettingsWindow::drawFrame(const DRAWITEMSTRUCT& item) const {
+  HDC dc = item.hDC;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  SelectedObject font(dc, frameFont_.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const std::wstring frame = ui::windowText(item.hwndItem);
+  int line = 0, column = 0;
+  for (wchar_t c : frame) {
+    if (c == L'\r') continue;
+    if (c == L'\n') {
+      ++line, column = 0;
+      continue;
+    }
+    if (c != L' ')
+      TextOutW(dc, item.rcItem.left + column * kFrameCellWidth, item.rcItem.top + line * kFrameLineHeight, &c, 1);
+    column += c < 0x80 ? 1 : 2;
+  }
+}
+
 // ---- Phrase editor ----
 
-void fillNumberList(int recordCount) {
-  HWND list = gControls.组合框_序号;
+std::wstring SettingsWindow::editorText() const { return ui::windowText(controls_.编辑框1); }
+void SettingsWindow::setEditorText(const std::wstring& phrase) { SetWindowTextW(controls_.编辑框1, phrase.c_str()); }
+void SettingsWindow::focusEditor() { SetFocus(controls_.编辑框1); }
+
+void SettingsWindow::setEditorFontSize(int points) {
+  ScreenDc screen;
+  UniqueFont font(ui::createFont(-MulDiv(points, GetDeviceCaps(screen.get(), LOGPIXELSY), 72)));
+  ui::setFont(controls_.编辑框1, font.get());
+  editorFont_ = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
+}
+
+void SettingsWindow::fillNumberList(int recordCount) {
+  HWND list = controls_.组合框_序号;
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   for (int n = 1; n <= recordCount; ++n) addEntry(list, text::decimal(n), n);
 }
 
-void onSettingsCreated() {
-  const Controls& c = gControls;
-  if (files::exists(appState.databasePath)) {
-    // A store that cannot be read leaves the list and the edit box empty.
-    PhraseStore store;
-    store.open(appState.databasePath, true);
-    fillNumberList(store.recordCount());
-    setEditorText(text::fromUtf8(store.read()));
-    store.close();
-    selectEntry(c.组合框_序号, 0);
-    focusEditor();
-  } else if (!PhraseStore::create(appState.databasePath)) {
+// The first phrase in the editor and the numbers of all; a store that cannot be read leaves both empty.
+void SettingsWindow::showStoreFromStart() {
+  PhraseStore store;
+  store.open(places_.databasePath, true);
+  fillNumberList(store.recordCount());
+  store.goTo(1);
+  setEditorText(text::fromUtf8(store.read()));
+  store.close();
+  selectEntry(controls_.组合框_序号, 0);
+}
+
+void SettingsWindow::showInitialState() {
+  const Controls& c = controls_;
+  if (files::exists(places_.databasePath)) {
+    showStoreFromStart();
+  } else if (!PhraseStore::create(places_.databasePath)) {
     EnableWindow(c.按钮_添加, FALSE);
   }
-  selectEntry(c.组合框_字体大小, (appState.listFontSize - 6) / 2);
-  setEditorFontSize(appState.listFontSize);
-  selectEntry(c.组合框_列表宽度, appState.listWidth - 1);
-  if (appState.sendRule == 1)
-    setTicked(c.选择框_Enrer, true);
-  else if (appState.sendRule == 2)
-    setTicked(c.选择框_Ctrl, true);
-  if (appState.residentList == 1) setTicked(c.选择框_列表常驻, true);
-  if (appState.hotkeyId > 0) setTicked(c.选择框_F4, true);
-  SetWindowPos(gWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  selectEntry(c.组合框_字体大小, (preferences_.listFontSize - 6) / 2);
+  setEditorFontSize(preferences_.listFontSize);
+  selectEntry(c.组合框_列表宽度, preferences_.listWidthStep - 1);
+  setTicked(c.选择框_Enrer, preferences_.sendKey == SendKey::enter);
+  setTicked(c.选择框_Ctrl, preferences_.sendKey == SendKey::ctrlEnter);
+  setTicked(c.选择框_列表常驻, preferences_.residentList);
+  setTicked(c.选择框_F4, preferences_.f4Enabled);
+  SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   focusEditor();
 }
 
-void onNumberChosen() {
+void SettingsWindow::pointAt(int row, const std::wstring& phrase) {
+  if (!window_) return;
+  selectEntry(controls_.组合框_序号, row);
+  setEditorText(phrase);
+}
+
+void SettingsWindow::onNumberChosen() {
   PhraseStore store;
-  store.open(appState.databasePath, true);
-  store.goTo(selectedPosition(gControls.组合框_序号) + 1);
+  store.open(places_.databasePath, true);
+  store.goTo(selectedPosition(controls_.组合框_序号) + 1);
   setEditorText(text::fromUtf8(store.read()));
   store.close();
 }
 
 // The store work of each edit runs from open to close first; the window changes only once the store has
 // saved it, so a store that cannot be written never loses the text in the edit box.
-void addPhrase() {
+void SettingsWindow::addPhrase() {
   const std::wstring phrase = editorText();
   if (phrase.empty()) {
     showMessage(L"当前无内容，添加失败！", L"【添加】");
@@ -332,7 +378,7 @@ void addPhrase() {
     return;
   }
   PhraseStore store;
-  bool saved = store.open(appState.databasePath) && store.append(text::toUtf8(phrase));
+  bool saved = store.open(places_.databasePath) && store.append(text::toUtf8(phrase));
   const int count = store.recordCount();
   store.goTo(count);
   const std::string stored = store.read();
@@ -343,21 +389,21 @@ void addPhrase() {
     return;
   }
   fillNumberList(count);
-  selectEntry(gControls.组合框_序号, count - 1);
+  selectEntry(controls_.组合框_序号, count - 1);
   setEditorText(text::fromUtf8(stored));
   showMessage(L"添加成功！", L"【添加】");
   focusEditor();
-  appState.phrasesChanged = 1;
+  phrasesChanged_ = true;
 }
 
-void modifyPhrase() {
-  const int record = selectedValue(gControls.组合框_序号);
+void SettingsWindow::modifyPhrase() {
+  const int record = selectedValue(controls_.组合框_序号);
   if (record == -1) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(appState.databasePath);
+  bool saved = store.open(places_.databasePath);
   store.goTo(record);
   saved = store.modify(text::toUtf8(editorText())) && saved;
   saved = store.close() && saved;
@@ -367,17 +413,17 @@ void modifyPhrase() {
     return;
   }
   showMessage(L"修改成功！", L"【修改】", MB_ICONINFORMATION);
-  appState.phrasesChanged = 1;
+  phrasesChanged_ = true;
 }
 
-void deletePhrase() {
-  const int record = selectedValue(gControls.组合框_序号);
+void SettingsWindow::deletePhrase() {
+  const int record = selectedValue(controls_.组合框_序号);
   if (record == -1) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(appState.databasePath);
+  bool saved = store.open(places_.databasePath);
   store.goTo(record);
   saved = store.markDeleted() && store.purge() && saved;
   const int count = store.recordCount();
@@ -390,123 +436,75 @@ void deletePhrase() {
     return;
   }
   fillNumberList(count);
-  selectEntry(gControls.组合框_序号, record - 1);
+  selectEntry(controls_.组合框_序号, record - 1);
   setEditorText(text::fromUtf8(shown));
   focusEditor();
   showMessage(L"已删除！", L"【删除】");
-  appState.phrasesChanged = 1;
+  phrasesChanged_ = true;
 }
 
-void clearEditor() {
+void SettingsWindow::clearEditor() {
   setEditorText(L"");
   focusEditor();
 }
 
-void onSettingsClosing() {
-  if (!phraseListWindow()) return;
-  if (appState.phrasesChanged == 1) {
-    refillPhraseList();
-    placePhraseList();
-  } else if (appState.listLayoutChanged == 1) {
-    placePhraseList();
-  }
+// ---- Preferences, about, exit, backup and restore ----
+
+void SettingsWindow::onFontSizeChosen() {
+  const int points = selectedValue(controls_.组合框_字体大小);
+  if (points < 0) return;
+  preferences_.listFontSize = points;
+  setEditorFontSize(points);
+  layoutChanged_ = true;
+  events_.preferenceChanged(Preference::listFontSize, preferences_);
 }
 
-// ---- Preferences, about and exit ----
-
-void writeSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-  SettingsFile::write(appState.settingsPath, section, key, value);
+void SettingsWindow::onListWidthChosen() {
+  const int step = selectedValue(controls_.组合框_列表宽度);
+  if (step < 0) return;
+  preferences_.listWidthStep = step;
+  layoutChanged_ = true;
+  events_.preferenceChanged(Preference::listWidth, preferences_);
 }
 
-void onFontSizeChosen() {
-  const int position = selectedPosition(gControls.组合框_字体大小);
-  if (position < 0) return;
-  appState.listFontSize = selectedValue(gControls.组合框_字体大小);
-  writeSetting(L"字体大小", L"字体大小", text::decimal(position));
-  setEditorFontSize(appState.listFontSize);
-  if (phraseListWindow()) setListBackground();
-  appState.listLayoutChanged = 1;
-}
-
-void onListWidthChosen() {
-  const int position = selectedPosition(gControls.组合框_列表宽度);
-  if (position < 0) return;
-  writeSetting(L"塔沃列表宽度", L"宽度", text::decimal(position));
-  appState.listWidth = position + 1;
-  appState.listLayoutChanged = 1;
-}
-
-// The two send-rule boxes exclude each other; both may be unticked.
-void onSendRuleClicked(HWND box, HWND other, int rule) {
+// The two send-key boxes exclude each other; both may be unticked.
+void SettingsWindow::onSendRuleClicked(HWND box, HWND other, SendKey key) {
   if (isTicked(box)) {
-    writeSetting(L"设置", L"发送规则", text::decimal(rule));
     setTicked(other, false);
-    appState.sendRule = rule;
+    preferences_.sendKey = key;
   } else {
-    writeSetting(L"设置", L"发送规则", L"0");
-    appState.sendRule = 0;
+    preferences_.sendKey = SendKey::none;
   }
+  events_.preferenceChanged(Preference::sendKey, preferences_);
 }
 
-void onEnterRuleClicked() { onSendRuleClicked(gControls.选择框_Enrer, gControls.选择框_Ctrl, 1); }
-void onCtrlEnterRuleClicked() { onSendRuleClicked(gControls.选择框_Ctrl, gControls.选择框_Enrer, 2); }
-
-void onResidentClicked() {
-  const bool ticked = isTicked(gControls.选择框_列表常驻);
-  writeSetting(L"是否启用半悬浮", L"是否启用", ticked ? L"1" : L"0");
-  appState.residentList = ticked ? 1 : 0;
+void SettingsWindow::onResidentClicked() {
+  preferences_.residentList = isTicked(controls_.选择框_列表常驻);
+  events_.preferenceChanged(Preference::residentList, preferences_);
 }
 
-void onF4Clicked() {
-  if (isTicked(gControls.选择框_F4)) {
-    writeSetting(L"是否启用F4快捷键", L"是否启用", L"启用");
-    registerF4();
-  } else {
-    writeSetting(L"是否启用F4快捷键", L"是否启用", L"不启用");
-    UnregisterHotKey(floatBarWindow(), appState.hotkeyId);
-    appState.hotkeyId = -1;
-  }
+void SettingsWindow::onF4Clicked() {
+  preferences_.f4Enabled = isTicked(controls_.选择框_F4);
+  events_.preferenceChanged(Preference::f4, preferences_);
 }
 
-void showAbout() {
-  const std::wstring about = std::wstring(L"程序作者：Tavolin 开发组\r\n\r\n") +
-                             L"发布日期：2021年5月7日\r\n\r\n" + L"当前版本：正式版 V21.5.7.13\r\n\r\n" +
+void SettingsWindow::showAbout() {
+  const std::wstring about = std::wstring(L"程序作者：Tavolin 开发组\r\n\r\n") + L"发布日期：2021年5月7日\r\n\r\n" +
+                             L"当前版本：正式版 V21.5.7.13\r\n\r\n" +
                              L"程序说明：感谢公司各位同事在试用中提出的宝贵意见，本程序免费提供使用。\r\n\r\n" +
-                             L"数据路径：" + dataFolder();
+                             L"数据路径：" + places_.dataFolder;
   showMessage(about, L"程序说明");
 }
 
-void exitProgram() {
-  UnregisterHotKey(floatBarWindow(), appState.hotkeyId);  // fails harmlessly when F4 is not registered
-  if (HWND list = phraseListWindow()) DestroyWindow(list);
-  if (HWND panel = picturePanelWindow()) DestroyWindow(panel);
-  if (HWND bar = floatBarWindow()) DestroyWindow(bar);
-  if (gWindow) DestroyWindow(gWindow);
-  shutdown();
-  ExitProcess(0);
+// The restore shows its own messages; after a replaced data folder the editor shows the restored store.
+void SettingsWindow::onRestoreClicked() {
+  if (!restoreData(window_)) return;
+  showStoreFromStart();
+  phrasesChanged_ = true;
+  events_.dataRestored();
 }
 
-// ---- Backup and restore ----
-
-void onBackupClicked() { backupData(gWindow); }
-
-// The restore shows its own messages and marks the phrases changed after every attempt that was not
-// cancelled; after a replaced data folder the editor shows the restored store.
-void onRestoreClicked() {
-  if (!restoreData(gWindow)) return;
-  PhraseStore store;
-  store.open(appState.databasePath, true);
-  fillNumberList(store.recordCount());
-  selectEntry(gControls.组合框_序号, 0);
-  store.goTo(1);
-  setEditorText(text::fromUtf8(store.read()));
-  store.close();
-  appState.phrasesChanged = 1;
-}
-
-// ---- Window procedure ----
-
-void onCommand(int id, int code) {
+void SettingsWindow::onCommand(int id, int code) {
   const bool chosen = code == CBN_SELCHANGE, clicked = code == BN_CLICKED;
   switch (id) {
     case kNumberList:
@@ -531,10 +529,10 @@ void onCommand(int id, int code) {
       if (chosen) onListWidthChosen();
       break;
     case kEnterRule:
-      if (clicked) onEnterRuleClicked();
+      if (clicked) onSendRuleClicked(controls_.选择框_Enrer, controls_.选择框_Ctrl, SendKey::enter);
       break;
     case kCtrlEnterRule:
-      if (clicked) onCtrlEnterRuleClicked();
+      if (clicked) onSendRuleClicked(controls_.选择框_Ctrl, controls_.选择框_Enrer, SendKey::ctrlEnter);
       break;
     case kResident:
       if (clicked) onResidentClicked();
@@ -543,7 +541,7 @@ void onCommand(int id, int code) {
       if (clicked) onF4Clicked();
       break;
     case kBackup:
-      if (clicked) onBackupClicked();
+      if (clicked) backupData(window_);
       break;
     case kRestore:
       if (clicked) onRestoreClicked();
@@ -552,133 +550,7 @@ void onCommand(int id, int code) {
       if (clicked) showAbout();
       break;
     case kExit:
-      if (clicked) exitProgram();
+      if (clicked) events_.exitRequested();
       break;
   }
-}
-
-// Like a dialog, the window gives the focus back to the control that had it when it was left.
-void onActivate(HWND window, bool active) {
-  if (!active) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(window, focus)) gLastFocus = focus;
-    return;
-  }
-  SetFocus(gLastFocus && IsWindow(gLastFocus) ? gLastFocus : gControls.编辑框1);
-}
-
-// The labels and check boxes show the window's own background.
-HBRUSH onLabelColour(HDC dc) {
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  return GetSysColorBrush(COLOR_BTNFACE);
-}
-
-bool onDrawItem(const DRAWITEMSTRUCT& item) {
-  if (item.CtlID != static_cast<UINT>(kFrame)) return false;
-  drawFrame(item);
-  return true;
-}
-
-void onCreate(HWND window) {
-  gWindow = window;
-  gLastFocus = nullptr;
-  ui::windowLoaded();
-  createControls();
-  onSettingsCreated();
-}
-
-void onDestroy() {
-  onSettingsClosing();
-  gWindow = nullptr;
-}
-
-void onFinalDestroy() {
-  gControls = Controls{};
-  gLastFocus = nullptr;
-  gEditorFont.reset();
-  gFrameFont.reset();
-  ui::windowUnloaded();
-}
-
-LRESULT CALLBACK settingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_CREATE:
-        onCreate(window);
-        return 0;
-      case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-      case WM_ACTIVATE:
-        onActivate(window, LOWORD(wParam) != WA_INACTIVE);
-        return 0;
-      case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(onLabelColour(reinterpret_cast<HDC>(wParam)));
-      case WM_DRAWITEM:
-        if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
-        break;
-      case WM_DESTROY:
-        onDestroy();
-        return 0;
-      case WM_NCDESTROY:
-        onFinalDestroy();
-        break;
-    }
-  } catch (...) {
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND createSettingsWindow() {
-  const wchar_t* cls =
-      ui::registerClass(L"TavolinSettings", settingsProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-  // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
-  HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, cls, L"设置",
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kWindowWidth,
-                                kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!window) return nullptr;
-  ShowWindow(window, SW_SHOW);
-  SetForegroundWindow(window);  // the user asked for it, so typing goes to its edit box at once
-  UpdateWindow(window);
-  return window;
-}
-
-}  // namespace
-
-HWND settingsWindow() { return gWindow; }
-
-void loadSettingsModal() {
-  if (gWindow) return;
-  OtherWindowsDisabled others;
-  HWND window = createSettingsWindow();
-  MSG msg;
-  while (window && gWindow == window) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must see the quit too
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-HWND loadSettingsModeless() {
-  if (!gWindow) createSettingsWindow();
-  return gWindow;
-}
-
-void pointSettingsAt(int row, const std::wstring& phrase) {
-  if (!gWindow) return;
-  selectEntry(gControls.组合框_序号, row);
-  setEditorText(phrase);
-}
-
-SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
-  SettingsMessageBox previous = gShowMessage;
-  gShowMessage = show ? show : showMessageBox;
-  return previous;
 }

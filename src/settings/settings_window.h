@@ -1,19 +1,14 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
-// The settings window "设置": the phrase editor on the left, the preferences, backup, about and exit on
-// the right. One window at most; it is destroyed when it closes.
-HWND settingsWindow();     // null unless loaded
-void loadSettingsModal();  // returns when the window has closed; the program's other windows take no input meanwhile
-HWND loadSettingsModeless();  // returns the window once its controls are set up
+#include "core/handles.h"
+#include "core/preferences.h"
+#include "core/window.h"
 
-// Selects number entry `row` (0-based, clamped like any selection) and puts phrase into the edit box.
-// Does nothing while the window is not loaded.
-void pointSettingsAt(int row, const std::wstring& phrase);
-
-// Control identifiers, for GetDlgItem(settingsWindow(), ...).
+// Control identifiers, for GetDlgItem(settings.window(), ...).
 namespace settings_ids {
 inline constexpr int kNumberLabel = 100;  // 透明标签2
 inline constexpr int kNumberList = 101;   // 组合框_序号
@@ -35,7 +30,106 @@ inline constexpr int kAbout = 116;        // 按钮_关于
 inline constexpr int kExit = 117;         // 按钮_退出
 }  // namespace settings_ids
 
-// The window's message boxes go through this function; tests put a recorder in its place. The default
-// shows a message box owned by the window while the program's other windows take no input.
+// The window's message boxes go through this function; tests put a recorder in its place.
 using SettingsMessageBox = int (*)(HWND owner, const std::wstring& text, const std::wstring& title, UINT type);
 SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show);  // returns the previous one
+
+// The settings window "设置": the phrase editor on the left, the preferences, backup, about and exit on the
+// right. It edits the phrase store itself; the preferences it only shows and reports.
+class SettingsWindow final : public Window<SettingsWindow> {
+ public:
+  enum class Preference { sendKey, residentList, f4, listFontSize, listWidth };
+
+  // What the window reports; changes to phrases and layout come together when it closes.
+  class Events {
+   public:
+    virtual void preferenceChanged(Preference which, const Preferences& now) = 0;
+    virtual void dataRestored() = 0;  // the data folder was replaced from a backup
+    virtual void settingsClosed(bool phrasesChanged, bool layoutChanged) = 0;
+    virtual void exitRequested() = 0;
+
+   protected:
+    ~Events() = default;
+  };
+
+  struct Places {
+    std::wstring databasePath;
+    std::wstring dataFolder;
+  };
+
+  // Creates the window, shown and in the foreground with its controls set up; null when it could not be.
+  static std::unique_ptr<SettingsWindow> create(Events& events, Places places, const Preferences& preferences);
+  ~SettingsWindow();
+
+  bool isOpen() const { return window_ != nullptr; }
+  // Selects number entry `row` (0-based, clamped like any selection) and puts phrase into the edit box.
+  void pointAt(int row, const std::wstring& phrase);
+
+ private:
+  struct Controls {
+    HWND 组合框_序号 = nullptr;
+    HWND 按钮_添加 = nullptr;
+    HWND 编辑框1 = nullptr;
+    HWND 透明标签4 = nullptr;
+    HWND 组合框_字体大小 = nullptr;
+    HWND 组合框_列表宽度 = nullptr;
+    HWND 选择框_Enrer = nullptr;
+    HWND 选择框_Ctrl = nullptr;
+    HWND 选择框_列表常驻 = nullptr;
+    HWND 选择框_F4 = nullptr;
+  };
+
+  SettingsWindow(Events& events, Places places, const Preferences& preferences)
+      : events_(events), places_(std::move(places)), preferences_(preferences) {}
+  friend class Window<SettingsWindow>;
+  LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void onCreate();
+  void onCommand(int id, int code);
+  void onActivate(bool active);
+  void onClose();
+  bool onDrawItem(const DRAWITEMSTRUCT& item) const;
+  void onNcDestroy();
+
+  HWND createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width, int height,
+                     DWORD exStyle = 0);
+  HWND createButton(int id, const wchar_t* caption, int x, int y, int width, int height);
+  HWND createCheckBox(int id, const wchar_t* caption, int x, int y, int width, int height);
+  HWND createComboBox(int id, int x, int y, int width, int height, int listHeight);
+  void createControls();
+  void showInitialState();
+  void drawFrame(const DRAWITEMSTRUCT& item) const;
+  void showMessage(const std::wstring& message, const std::wstring& title, UINT icon = 0);
+
+  // The phrase editor.
+  std::wstring editorText() const;
+  void setEditorText(const std::wstring& phrase);
+  void focusEditor();
+  void setEditorFontSize(int points);
+  void fillNumberList(int recordCount);
+  void showStoreFromStart();
+  void onNumberChosen();
+  void addPhrase();
+  void modifyPhrase();
+  void deletePhrase();
+  void clearEditor();
+
+  // Preferences, about, exit, backup and restore.
+  void onFontSizeChosen();
+  void onListWidthChosen();
+  void onSendRuleClicked(HWND box, HWND other, SendKey key);
+  void onResidentClicked();
+  void onF4Clicked();
+  void showAbout();
+  void onRestoreClicked();
+
+  Events& events_;
+  const Places places_;
+  Preferences preferences_;
+  Controls controls_;
+  HWND lastFocus_ = nullptr;  // the control to give the focus back to when the window is activated again
+  UniqueFont editorFont_;
+  UniqueFont frameFont_;
+  bool phrasesChanged_ = false;
+  bool layoutChanged_ = false;
+};

@@ -12,7 +12,7 @@
 #include "core/app_state.h"
 #include "core/files.h"
 #include "core/settings_file.h"
-#include "core/startup.h"
+#include "core/shell_folders.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "pictures/picture_panel.h"
@@ -79,9 +79,10 @@ inline std::optional<std::wstring> chooseNext(HWND, const std::wstring&) { retur
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::windowLoaded();  // stands for the bar, so that closing the panel does not end the message loop
     CreateDirectoryW(dataFolder().c_str(), nullptr);
     pictureFolder = dataFolder() + L"\\Picture";
+    appState.pictureFolder = pictureFolder;
+    appState.pictureIniPath = pictureFolder + L"\\Picture.ini";
     removeFolder(pictureFolder);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

@@ -1,0 +1,269 @@
+#include "app/app.h"
+
+#include "core/app_state.h"
+#include "core/diagnostics.h"
+#include "core/files.h"
+#include "core/order_saver.h"
+#include "core/phrase_store.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "floatbar/bar_place.h"
+#include "pictures/picture_panel.h"
+#include "send/send_pipeline.h"
+
+namespace {
+
+SIZE screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+}  // namespace
+
+App::App(std::wstring dataFolder)
+    : dataFolder_(std::move(dataFolder)),
+      settingsPath_(dataFolder_ + L"\\Tvl.ini"),
+      databasePath_(dataFolder_ + L"\\Tvl.edb") {}
+
+App::~App() {
+  unregisterF4();
+  order_saver::finish();  // the program ends right after: the last order reaches the store first
+  settings_.reset();
+  list_.reset();
+  if (HWND panel = picturePanel()) DestroyWindow(panel);
+  bar_.reset();
+}
+
+bool App::start() {
+  if (!files::exists(dataFolder_)) {
+    if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) diagnostics::report(L"start", L"cannot create " + dataFolder_);
+    createWithSeeds(databasePath_);
+  }
+  preferences_ = readPreferences(settingsPath_);
+  publishLegacyState();
+  savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, screenSize());
+  bar_ = FloatBar::create(*this, savedBarPlace_);
+  if (!bar_) return false;
+  ShowWindow(bar_->window(), SW_SHOWNOACTIVATE);
+  if (preferences_.f4Enabled) registerF4();
+  return true;
+}
+
+void App::publishLegacyState() const {
+  appState.databasePath = databasePath_;
+  appState.pictureFolder = dataFolder_ + L"\\Picture";
+  appState.pictureIniPath = appState.pictureFolder + L"\\Picture.ini";
+  appState.sendRule = preferences_.sendKey == SendKey::enter ? 1 : preferences_.sendKey == SendKey::ctrlEnter ? 2 : 0;
+  appState.residentList = preferences_.residentList ? 1 : 0;
+}
+
+bool App::isDialogMessage(MSG& msg) {
+  return settingsOpen() && IsDialogMessageW(settings_->window(), &msg);
+}
+
+HWND App::picturePanel() const { return picturePanelWindow(); }
+
+// ---- The bar ----
+
+void App::listButtonClicked() { toggleList(); }
+void App::pictureButtonClicked() { togglePicturePanel(); }
+void App::settingsRequested() { openSettings(); }
+
+void App::hotkeyPressed(int id) {
+  if (id == hotkeyId_) toggleList();
+}
+
+// The place is written only when it changed, so the start's own placing writes nothing.
+void App::barMoved(POINT topLeft) {
+  if (topLeft.x == savedBarPlace_.x && topLeft.y == savedBarPlace_.y) return;
+  savedBarPlace_ = topLeft;
+  if (!writeBarPlace(settingsPath_, topLeft)) diagnostics::report(L"bar place", L"Tvl.ini could not be written");
+  placeWindows();
+}
+
+void App::placeWindows() {
+  if (!bar_) return;
+  const RECT bar = bar_->rect();
+  if (list_) list_->placeBeside(bar, screenSize());
+  placePicturePanel(bar, screenSize());
+}
+
+void App::registerF4() {
+  if (!bar_ || hotkeyId_ > 0) return;
+  const int id = nextHotkeyId_++;
+  hotkeyId_ = RegisterHotKey(bar_->window(), id, 0, VK_F4) ? id : 0;
+}
+
+void App::unregisterF4() {
+  if (bar_ && hotkeyId_ > 0) UnregisterHotKey(bar_->window(), hotkeyId_);
+  hotkeyId_ = 0;
+}
+
+// ---- The list ----
+
+void App::toggleList() {
+  if (settingsOpen()) return;
+  ui::hide(picturePanel());
+  if (list_ && ui::isShown(list_->window()))
+    hideList();
+  else
+    showList();
+}
+
+void App::showList() {
+  if (!list_) {
+    list_ = PhraseList::create(*this);
+    if (!list_) return;
+    list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
+    refillList();
+  }
+  list_->setReorderMode(false);
+  if (bar_) list_->placeBeside(bar_->rect(), screenSize());
+  ui::showQuietly(list_->window());
+}
+
+void App::hideList() {
+  if (!list_) return;
+  ui::hide(list_->window());
+  list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
+}
+
+// The store must hold the order the list last showed before it is read again.
+void App::refillList() {
+  if (!list_) return;
+  order_saver::finish();
+  if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
+  std::vector<std::wstring> phrases;
+  PhraseStore store;
+  if (store.open(databasePath_, true)) {
+    const int count = store.recordCount();
+    phrases.reserve(static_cast<size_t>(count));
+    for (int n = 1; n <= count; ++n) {
+      store.goTo(n);
+      phrases.push_back(text::fromUtf8(store.read()));
+    }
+  }
+  list_->setPhrases(std::move(phrases));
+}
+
+void App::rowChosen(int row) {
+  order_saver::finish();  // row r must be record r + 1, also just after the order was changed
+  if (sendPhrase(row) && !preferences_.residentList && list_) ui::hide(list_->window());
+}
+
+// The store in the order the list shows: orders still being saved are in, and rows dragged in the running
+// reorder mode are written first, so the row and its record are the same phrase.
+void App::bringStoreInLine() {
+  order_saver::finish();
+  if (list_ && list_->inReorderMode()) rewriteRecords(databasePath_, list_->rows(), currentStoreGeneration());
+}
+
+std::wstring App::phraseOfRow(int row) const {
+  PhraseStore store;
+  if (!store.open(databasePath_, true)) return {};
+  store.goTo(row + 1);
+  return text::fromUtf8(store.read());
+}
+
+void App::editRequested(int row) {
+  bringStoreInLine();
+  openSettings();
+  if (SettingsWindow* settings = this->settings()) settings->pointAt(row, phraseOfRow(row));
+}
+
+void App::deleteRequested(int row) {
+  bringStoreInLine();
+  {
+    PhraseStore store;
+    // A row past the last record names no record; going there would delete the last one instead.
+    if (store.open(databasePath_) && row < store.recordCount()) {
+      store.goTo(row + 1);
+      store.markDeleted();
+      store.purge();
+    }
+    if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
+  }
+  refillList();
+  placeWindows();
+}
+
+void App::orderChanged(const std::vector<std::wstring>& rows) { order_saver::save(databasePath_, rows); }
+
+void App::menuClosed() { keepTopmostOrder(); }
+
+void App::keepTopmostOrder() {}
+
+// ---- The picture panel ----
+
+void App::togglePicturePanel() {
+  if (settingsOpen()) return;
+  if (list_) ui::hide(list_->window());
+  if (HWND panel = picturePanel()) {
+    if (ui::isShown(panel))
+      ui::hide(panel);
+    else
+      ui::showQuietly(panel);
+    return;
+  }
+  loadPicturePanel();
+  if (bar_) placePicturePanel(bar_->rect(), screenSize());
+}
+
+// ---- The settings window ----
+
+// While it is open the program's other windows take no input.
+void App::openSettings() {
+  if (settingsOpen()) return;
+  if (list_) ui::hide(list_->window());
+  ui::hide(picturePanel());
+  setOtherWindowsEnabled(false);
+  settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_}, preferences_);
+  if (!settings_) setOtherWindowsEnabled(true);
+}
+
+void App::setOtherWindowsEnabled(bool enabled) {
+  for (HWND w : {bar_ ? bar_->window() : nullptr, list_ ? list_->window() : nullptr, picturePanel()})
+    if (w) EnableWindow(w, enabled);
+}
+
+void App::preferenceChanged(SettingsWindow::Preference which, const Preferences& now) {
+  using P = SettingsWindow::Preference;
+  preferences_ = now;
+  publishLegacyState();
+  bool saved = true;
+  switch (which) {
+    case P::sendKey:
+      saved = writeSendKey(settingsPath_, now.sendKey);
+      break;
+    case P::residentList:
+      saved = writeResidentList(settingsPath_, now.residentList);
+      break;
+    case P::f4:
+      saved = writeF4Enabled(settingsPath_, now.f4Enabled);
+      if (now.f4Enabled)
+        registerF4();
+      else
+        unregisterF4();
+      break;
+    case P::listFontSize:
+      saved = writeListFontSize(settingsPath_, now.listFontSize);
+      if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
+      break;
+    case P::listWidth:
+      saved = writeListWidthStep(settingsPath_, now.listWidthStep);
+      if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
+      break;
+  }
+  if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
+}
+
+void App::dataRestored() {}
+
+void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
+  setOtherWindowsEnabled(true);
+  if (!list_) return;
+  if (phrasesChanged) refillList();
+  if (phrasesChanged || layoutChanged) placeWindows();
+}
+
+void App::exitRequested() {
+  unregisterF4();
+  PostQuitMessage(0);
+}

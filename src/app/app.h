@@ -1,0 +1,87 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/preferences.h"
+#include "floatbar/float_bar.h"
+#include "phraselist/phrase_list_window.h"
+#include "settings/settings_window.h"
+
+// The one coordinator. It owns the preferences, the data paths and the windows, and it alone shows, hides,
+// places, enables and destroys them: the windows report what the user did and the coordinator decides what
+// follows (a row chosen → the phrase is sent → the list hides unless it is resident; the bar moved → the list
+// and the panel follow; the settings closed → the list is refilled or placed again).
+class App final : FloatBar::Events, PhraseList::Events, SettingsWindow::Events {
+ public:
+  // Works on the data folder given (the user's, or a test's own).
+  explicit App(std::wstring dataFolder);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Prepares the data folder (a seeded store on the first run), puts the bar at its place and shows it,
+  // registers F4. False when the bar could not be created.
+  bool start();
+
+  // What the bar's buttons, F4 and a right click on the bar do.
+  void toggleList();
+  void togglePicturePanel();
+  void openSettings();
+
+  // For the message loop: keyboard navigation inside the settings window.
+  bool isDialogMessage(MSG& msg);
+
+  FloatBar* bar() const { return bar_.get(); }
+  PhraseList* list() const { return list_.get(); }
+  SettingsWindow* settings() const { return settingsOpen() ? settings_.get() : nullptr; }
+  const Preferences& preferences() const { return preferences_; }
+  const std::wstring& databasePath() const { return databasePath_; }
+  const std::wstring& settingsPath() const { return settingsPath_; }
+
+ private:
+  // FloatBar::Events
+  void listButtonClicked() override;
+  void pictureButtonClicked() override;
+  void settingsRequested() override;
+  void hotkeyPressed(int id) override;
+  void barMoved(POINT topLeft) override;
+  // PhraseList::Events
+  void rowChosen(int row) override;
+  void editRequested(int row) override;
+  void deleteRequested(int row) override;
+  void orderChanged(const std::vector<std::wstring>& rows) override;
+  void menuClosed() override;
+  // SettingsWindow::Events
+  void preferenceChanged(SettingsWindow::Preference which, const Preferences& now) override;
+  void dataRestored() override;
+  void settingsClosed(bool phrasesChanged, bool layoutChanged) override;
+  void exitRequested() override;
+
+  bool settingsOpen() const { return settings_ && settings_->isOpen(); }
+  void showList();
+  void hideList();
+  void refillList();
+  void placeWindows();
+  void setOtherWindowsEnabled(bool enabled);
+  void bringStoreInLine();
+  std::wstring phraseOfRow(int row) const;
+  void registerF4();
+  void unregisterF4();
+  void keepTopmostOrder();
+  void publishLegacyState() const;
+  HWND picturePanel() const;
+
+  const std::wstring dataFolder_;
+  const std::wstring settingsPath_;
+  const std::wstring databasePath_;
+  Preferences preferences_;
+  POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
+  int hotkeyId_ = 0;
+  int nextHotkeyId_ = 33001;
+  std::unique_ptr<FloatBar> bar_;
+  std::unique_ptr<PhraseList> list_;
+  std::unique_ptr<SettingsWindow> settings_;
+};
