@@ -41,8 +41,8 @@ bool App::start() {
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, screenSize());
   bar_ = FloatBar::create(*this, savedBarPlace_);
   if (!bar_) return false;
+  if (preferences_.f4Enabled) registerF4();  // before the bar shows: whoever sees the bar may press F4 at once
   ShowWindow(bar_->window(), SW_SHOWNOACTIVATE);
-  if (preferences_.f4Enabled) registerF4();
   return true;
 }
 

@@ -132,7 +132,7 @@ TEST_F(PhraseStoreTest, DamagedFilesAreRefusedAndLeftAsTheyAre) {
     PhraseStore store;
     EXPECT_FALSE(store.open(path)) << c.what;
     EXPECT_FALSE(createWithSeeds(path)) << c.what;
-    EXPECT_EQ(rewriteRecords(path, {L"a", L"b"}), 0) << c.what;
+    EXPECT_EQ(rewriteRecords(path, {L"a", L"b"}, currentStoreGeneration()), 0) << c.what;
     EXPECT_EQ(readBytes(path), c.bytes) << c.what << ": the file must stay byte for byte";
   }
 }
@@ -193,10 +193,26 @@ TEST_F(PhraseStoreTest, OneAccessAtATime) {
 
 TEST_F(PhraseStoreTest, RewriteKeepsTheStoresCount) {
   ASSERT_TRUE(createWithSeeds(path));
-  EXPECT_EQ(rewriteRecords(path, {L"C", L"A", L"B"}), 4);
+  EXPECT_EQ(rewriteRecords(path, {L"C", L"A", L"B"}, currentStoreGeneration()), 4);
   EXPECT_EQ(readAllRecords(), (std::vector<std::string>{"C", "A", "B", ""}));
-  EXPECT_EQ(rewriteRecords(path, {L"1", L"2", L"3", L"4", L"5"}), 4);
+  EXPECT_EQ(rewriteRecords(path, {L"1", L"2", L"3", L"4", L"5"}, currentStoreGeneration()), 4);
   EXPECT_EQ(readAllRecords(), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+// An order taken from the list before a restore belongs to the file the restore replaced: writing it into
+// the restored store would mix the two.
+TEST_F(PhraseStoreTest, RewritePreparedBeforeAReplacementWritesNothing) {
+  ASSERT_TRUE(createWithSeeds(path));
+  const unsigned before = currentStoreGeneration();
+  {
+    PhraseStore restoring;
+    ASSERT_TRUE(restoring.open(path, true));
+    restoring.markReplaced();
+  }
+  const std::vector<std::string> restored = readAllRecords();
+  EXPECT_EQ(rewriteRecords(path, {L"old order"}, before), 0);
+  EXPECT_EQ(readAllRecords(), restored);
+  EXPECT_EQ(rewriteRecords(path, {L"new order"}, currentStoreGeneration()), 4);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "core/settings_file.h"
-#include "core/startup.h"
+#include "floatbar/bar_place.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,37 +18,37 @@ struct PlaceCase {
 
 class BarPosition : public ::testing::TestWithParam<PlaceCase> {
  protected:
-  void SetUp() override {
-    appState.settingsPath = folder.file(L"Tvl.ini");
-    bar = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 50, 50, 140, 36, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(bar);
-  }
-  void TearDown() override { DestroyWindow(bar); }
-
   TempFolder folder;
-  HWND bar = nullptr;
 };
 
 TEST_P(BarPosition, FollowsTheCrossedKeysAndTheOffScreenRule) {
   const PlaceCase& c = GetParam();
-  if (c.xKeyTop) SettingsFile::write(appState.settingsPath, L"窗口位置", L"X坐标", c.xKeyTop);
-  if (c.yKeyLeft) SettingsFile::write(appState.settingsPath, L"窗口位置", L"Y坐标", c.yKeyLeft);
-  restoreBarPosition(bar);
-  RECT r;
-  GetWindowRect(bar, &r);
-  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  const std::wstring ini = folder.file(L"Tvl.ini");
+  if (c.xKeyTop) SettingsFile::write(ini, L"窗口位置", L"X坐标", c.xKeyTop);
+  if (c.yKeyLeft) SettingsFile::write(ini, L"窗口位置", L"Y坐标", c.yKeyLeft);
+  const POINT place = barStartPlace(readBarPlace(ini), {140, 36}, {1920, 1080});
   if (c.expectDefault) {
-    EXPECT_EQ(r.left, screenW / 2 - 70);
-    EXPECT_EQ(r.top, screenH - 72);
+    EXPECT_EQ(place.x, 1920 / 2 - 70);
+    EXPECT_EQ(place.y, 1080 - 72);
   } else {
-    EXPECT_EQ(r.left, c.left);
-    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(place.x, c.left);
+    EXPECT_EQ(place.y, c.top);
   }
-  EXPECT_EQ(r.right - r.left, 140);
-  EXPECT_EQ(r.bottom - r.top, 36);
 }
 
-// The screen of the test display is 1920 x 1080.
+TEST(BarPosition, WrittenPlaceIsReadBackWithTheKeysCrossed) {
+  TempFolder folder;
+  const std::wstring ini = folder.file(L"Tvl.ini");
+  ASSERT_TRUE(writeBarPlace(ini, {-1500, 20}));
+  EXPECT_EQ(SettingsFile::read(ini, L"窗口位置", L"X坐标"), L"20");
+  EXPECT_EQ(SettingsFile::read(ini, L"窗口位置", L"Y坐标"), L"-1500");
+  const auto place = readBarPlace(ini);
+  ASSERT_TRUE(place);
+  EXPECT_EQ(place->x, -1500);
+  EXPECT_EQ(place->y, 20);
+}
+
+// The screen is 1920 x 1080.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BarPosition,
     ::testing::Values(PlaceCase{"Stored", L"100", L"700", false, 700, 100},
