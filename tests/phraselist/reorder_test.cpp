@@ -3,22 +3,23 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-
-#include "core/app_state.h"
-#include "phraselist/list_menu.h"
 #include "phraselist/phrase_list_window.h"
-#include "phraselist/reorder.h"
 #include "phraselist/support/list_fixture.h"
 
 namespace {
 
 const std::vector<std::wstring> kFour = {L"1", L"2", L"3", L"4"};
 
-std::vector<std::wstring> numbered(int count) {
-  std::vector<std::wstring> rows;
-  for (int i = 1; i <= count; ++i) rows.push_back(L"第" + std::to_wstring(i) + L"条");
-  return rows;
+// A press and a release sent straight to the list control, at client points.
+void pressAndRelease(const PhraseList& list, POINT down, POINT up) {
+  SendMessageW(list.listControl(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+  SendMessageW(list.listControl(), WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+}
+
+POINT clientCentre(const PhraseList& list, int row) {
+  POINT p = rowCentre(list, row);
+  ScreenToClient(list.listControl(), &p);
+  return p;
 }
 
 TEST(Reorder, MoveRowLandsTheRowAtTheTargetIndex) {
@@ -34,148 +35,116 @@ TEST(Reorder, MoveRowLandsTheRowAtTheTargetIndex) {
       {"no source row", -1, 2, kFour},
       {"source past the rows", 4, 0, kFour},
   };
-  StoreFolder store;
-  openListWith(store, kFour);
+  ShownList list(kFour);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    refillPhraseList();
-    setSelectedRow(c.source >= 0 && c.source < 4 ? c.source : 0);
-    moveRow(phraseListControl(), c.source, c.target);
-    EXPECT_EQ(shownRows(), c.rows);
+    list->setPhrases(kFour);
+    list->setSelectedRow(c.source >= 0 && c.source < 4 ? c.source : 0);
+    list->moveRow(c.source, c.target);
+    EXPECT_EQ(shownRows(*list), c.rows);
     if (c.rows != kFour) {
-      EXPECT_EQ(selectedRow(), -1);
+      EXPECT_EQ(list->selectedRow(), -1);
     }
   }
 }
 
-TEST(Reorder, DragByMouseThenSwitchingOffSavesTheOrder) {
-  StoreFolder store;
+// A drag by the mouse reorders the rows shown; the order is reported once, when the mode ends.
+TEST(Reorder, DragByMouseThenSwitchingOffReportsTheOrder) {
   TypingWindow typing;
-  openListWith(store, kFour);
-  toggleReorderMode();
-  EXPECT_EQ(reorderMenuCaption(), L"结束排序");
-  movePointerTo(rowCentre(0));
-  ASSERT_TRUE(pumpUntil([] { return selectedRow() == 0; }));
+  ShownList list(kFour);
+  list->setReorderMode(true);
+  EXPECT_EQ(list->reorderMenuCaption(), L"结束排序");
+  movePointerTo(rowCentre(*list, 0));
+  ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 0; }));
   pressLeft();
-  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 1 && IsWindowVisible(dragLabel()); }));
+  ASSERT_TRUE(pumpUntil([&] { return list->dragging() && IsWindowVisible(list->dragLabel()); }));
   wchar_t caption[16] = {};
-  GetWindowTextW(dragLabel(), caption, 16);
+  GetWindowTextW(list->dragLabel(), caption, 16);
   EXPECT_STREQ(caption, L"1");
-  const POINT target = rowCentre(2);
+  const POINT target = rowCentre(*list, 2);
   movePointerTo(target);
   // The label follows the pointer, 6 pixels below it, and the selection stays on the dragged row.
   POINT inList = target;
-  ScreenToClient(phraseListControl(), &inList);
-  RECT label;
-  GetWindowRect(dragLabel(), &label);
-  POINT labelTop{label.left, label.top};
-  ScreenToClient(phraseListControl(), &labelTop);
+  ScreenToClient(list->listControl(), &inList);
+  RECT label{};
+  POINT labelTop{};
   EXPECT_TRUE(pumpUntil([&] {
-    GetWindowRect(dragLabel(), &label);
+    GetWindowRect(list->dragLabel(), &label);
     labelTop = {label.left, label.top};
-    ScreenToClient(phraseListControl(), &labelTop);
+    ScreenToClient(list->listControl(), &labelTop);
     return labelTop.y == inList.y + 6;
   }));
   EXPECT_EQ(labelTop.x, 0);
   EXPECT_EQ(label.bottom - label.top, 24);
-  EXPECT_EQ(selectedRow(), 0);
+  EXPECT_EQ(list->selectedRow(), 0);
   releaseLeft();
-  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 0; }));
-  EXPECT_FALSE(IsWindowVisible(dragLabel()));
-  EXPECT_EQ(shownRows(), (std::vector<std::wstring>{L"2", L"3", L"1", L"4"}));
-  EXPECT_EQ(store.readPhrases(), kFour);  // the store waits for the end of the mode
+  ASSERT_TRUE(pumpUntil([&] { return !list->dragging(); }));
+  EXPECT_FALSE(IsWindowVisible(list->dragLabel()));
+  const std::vector<std::wstring> dragged = {L"2", L"3", L"1", L"4"};
+  EXPECT_EQ(shownRows(*list), dragged);
+  EXPECT_TRUE(list.events.orders.empty());  // the order waits for the end of the mode
+  EXPECT_TRUE(list.events.chosen.empty());
   EXPECT_TRUE(typing.hasForegroundAndFocus());
 
-  toggleReorderMode();
-  EXPECT_EQ(reorderMenuCaption(), L"开启排序");
-  EXPECT_EQ(appState.reorderMode, 0);
-  finishOrderSaves();
-  EXPECT_EQ(store.readPhrases(), (std::vector<std::wstring>{L"2", L"3", L"1", L"4"}));
+  list->setReorderMode(false);
+  EXPECT_EQ(list->reorderMenuCaption(), L"开启排序");
+  EXPECT_FALSE(list->inReorderMode());
+  EXPECT_EQ(list.events.orders, std::vector<std::vector<std::wstring>>{dragged});
 }
 
 TEST(Reorder, LeavingTheListCancelsTheDrag) {
-  StoreFolder store;
-  openListWith(store, kFour);
-  toggleReorderMode();
-  movePointerTo(rowCentre(1));
-  ASSERT_TRUE(pumpUntil([] { return selectedRow() == 1; }));
+  ShownList list(kFour);
+  list->setReorderMode(true);
+  movePointerTo(rowCentre(*list, 1));
+  ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
   pressLeft();
-  ASSERT_TRUE(pumpUntil([] { return appState.dragActive == 1; }));
-  movePointerTo({1500, 900});
-  EXPECT_TRUE(pumpUntil([] { return appState.dragActive == 0 && !IsWindowVisible(dragLabel()); }));
+  ASSERT_TRUE(pumpUntil([&] { return list->dragging(); }));
+  movePointerTo(kPointerAway);
+  EXPECT_TRUE(pumpUntil([&] { return !list->dragging() && !IsWindowVisible(list->dragLabel()); }));
   releaseLeft();
-  movePointerTo(rowCentre(3));
-  EXPECT_TRUE(pumpUntil([] { return selectedRow() == 3; }));
-  EXPECT_EQ(shownRows(), kFour);
+  movePointerTo(rowCentre(*list, 3));
+  EXPECT_TRUE(pumpUntil([&] { return list->selectedRow() == 3; }));
+  EXPECT_EQ(shownRows(*list), kFour);
 }
 
 TEST(Reorder, APressBesideTheRowsNeitherInsertsNorLosesARow) {
-  StoreFolder store;
-  openListWith(store, kFour);
-  toggleReorderMode();
-  setSelectedRow(-1);
-  beginDrag(5, 2);
-  finishDrag(5, 23 * 2 + 5);
-  EXPECT_EQ(shownRows(), kFour);
-  EXPECT_FALSE(IsWindowVisible(dragLabel()));
-  toggleReorderMode();
-  finishOrderSaves();
-  EXPECT_EQ(store.readPhrases(), kFour);
+  ShownList list(kFour);
+  list->setReorderMode(true);
+  list->setSelectedRow(-1);
+  pressAndRelease(*list, {5, 2}, {5, 23 * 2 + 5});
+  EXPECT_EQ(shownRows(*list), kFour);
+  EXPECT_FALSE(IsWindowVisible(list->dragLabel()));
+  list->setReorderMode(false);
+  EXPECT_EQ(list.events.orders, std::vector<std::vector<std::wstring>>{kFour});
 }
 
-TEST(Reorder, AClickInReorderModeSendsNothing) {
-  StoreFolder store;
-  TypingWindow typing;
-  openListWith(store, kFour);
-  toggleReorderMode();
-  setSelectedRow(1);
-  onRowClicked();
-  EXPECT_EQ(GetWindowTextLengthW(typing.window()), 0);
-  EXPECT_TRUE(IsWindowVisible(phraseListWindow()));
-}
-
-// Each switch-off saves the rows as they are then; however quickly they follow each other, the store
-// ends with the last order.
-TEST(Reorder, QuickSwitchesEndWithTheLastOrderStored) {
-  StoreFolder store;
-  std::vector<std::wstring> rows = numbered(3000);
-  openListWith(store, rows);
-  for (int i = 0; i < 10; ++i) {
-    toggleReorderMode();
-    moveRow(phraseListControl(), i, static_cast<int>(rows.size()) - 1 - i);
-    toggleReorderMode();
+// Outside reorder mode a click chooses the row; inside it a click only ends a drag.
+TEST(Reorder, AClickChoosesARowOnlyOutsideReorderMode) {
+  for (bool reorder : {false, true}) {
+    SCOPED_TRACE(reorder);
+    ShownList list(kFour);
+    list->setReorderMode(reorder);
+    list->setSelectedRow(1);
+    pressAndRelease(*list, clientCentre(*list, 1), clientCentre(*list, 1));
+    EXPECT_EQ(list.events.chosen, reorder ? std::vector<int>{} : std::vector<int>{1});
+    EXPECT_EQ(shownRows(*list), kFour);
   }
-  for (int i = 0; i < 10; ++i) std::rotate(rows.begin() + i, rows.begin() + i + 1, rows.end() - i);
-  ASSERT_EQ(shownRows(), rows);
-  finishOrderSaves();
-  EXPECT_EQ(store.readPhrases(), rows);
 }
 
-TEST(Reorder, ARefillWhileTheOrderIsSavedShowsTheWholeNewOrder) {
-  StoreFolder store;
-  std::vector<std::wstring> rows = numbered(3000);
-  openListWith(store, rows);
-  toggleReorderMode();
-  moveRow(phraseListControl(), 0, -1);
-  toggleReorderMode();
-  refillPhraseList();
-  std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-  EXPECT_EQ(shownRows(), rows);
-  EXPECT_EQ(appState.phraseCount, 3000);
-  EXPECT_EQ(store.readPhrases(), rows);
-}
-
-// Rows dragged while the mode is still on are the rows the menu's delete acts on.
-TEST(Reorder, DeleteDuringReorderRemovesTheRowShown) {
-  StoreFolder store;
-  openListWith(store, kFour);
-  toggleReorderMode();
-  moveRow(phraseListControl(), 3, 0);  // 4, 1, 2, 3
-  appState.menuItemIndex = 0;
-  deleteRowPhrase();
-  const std::vector<std::wstring> left = {L"1", L"2", L"3"};
-  EXPECT_EQ(shownRows(), left);
-  EXPECT_EQ(store.readPhrases(), left);
+// A refill (the coordinator's after a delete or a restore) ends any drag and clears the highlight.
+TEST(Reorder, NewPhrasesEndTheDragAndClearTheHighlight) {
+  ShownList list(kFour);
+  list->setReorderMode(true);
+  movePointerTo(rowCentre(*list, 1));
+  ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
+  pressLeft();
+  ASSERT_TRUE(pumpUntil([&] { return list->dragging(); }));
+  list->setPhrases({L"甲", L"乙"});
+  EXPECT_FALSE(list->dragging());
+  EXPECT_FALSE(IsWindowVisible(list->dragLabel()));
+  EXPECT_EQ(list->selectedRow(), -1);
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"甲", L"乙"}));
+  releaseLeft();
 }
 
 }  // namespace

@@ -1,53 +1,44 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "phraselist/phrase_list_window.h"
+#include "support/phrase_list_rows.h"
+#include "support/pointer_input.h"
+#include "support/typing_window.h"
 #include "support/wait.h"
 
+// What the list reported, in order of kind.
+struct RecordedListEvents final : PhraseList::Events {
+  std::vector<int> chosen, edits, deletes;
+  std::vector<std::vector<std::wstring>> orders;
+  int menusClosed = 0;
 
-// Real input at screen coordinates, as a user's mouse gives it.
-void movePointerTo(POINT screen);
-void pressLeft(), releaseLeft(), clickLeft();
-void clickRight();
-
-// A fresh folder of this test with a phrase store "Tvl.edb" in it; removed afterwards.
-class StoreFolder {
- public:
-  StoreFolder();
-  ~StoreFolder();
-  StoreFolder(const StoreFolder&) = delete;
-  StoreFolder& operator=(const StoreFolder&) = delete;
-  const std::wstring& databasePath() const { return database_; }
-  void writePhrases(const std::vector<std::wstring>& phrases) const;  // replaces the store
-  std::vector<std::wstring> readPhrases() const;
-
- private:
-  std::wstring folder_;
-  std::wstring database_;
+  void rowChosen(int row) override { chosen.push_back(row); }
+  void editRequested(int row) override { edits.push_back(row); }
+  void deleteRequested(int row) override { deletes.push_back(row); }
+  void orderChanged(const std::vector<std::wstring>& rows) override { orders.push_back(rows); }
+  void menuClosed() override { ++menusClosed; }
 };
 
-// The window the user is typing in: a top-level edit box of this process, foreground and focused.
-class TypingWindow {
+// A list of the given phrases, width step 10, at the top left of the screen, shown without activation. The
+// pointer waits away from it before and after.
+class ShownList {
  public:
-  TypingWindow();
-  ~TypingWindow();
-  TypingWindow(const TypingWindow&) = delete;
-  TypingWindow& operator=(const TypingWindow&) = delete;
-  HWND window() const { return window_; }
-  bool hasForegroundAndFocus() const;
+  explicit ShownList(std::vector<std::wstring> phrases, int fontSize = 14);
+  ~ShownList();
+  ShownList(const ShownList&) = delete;
+  ShownList& operator=(const ShownList&) = delete;
+
+  PhraseList& operator*() const { return *list_; }
+  PhraseList* operator->() const { return list_.get(); }
+  void place() const;  // beside the bar's place the list opens at
+
+  RecordedListEvents events;
 
  private:
-  HWND window_ = nullptr;
+  std::unique_ptr<PhraseList> list_;
 };
-
-// The list window over a store of the given phrases, at the top left of the screen, shown.
-void openListWith(const StoreFolder& store, const std::vector<std::wstring>& phrases, int fontSize = 14);
-
-// Screen point in the middle of a row's visible text area.
-POINT rowCentre(int row);
-
-// The list's rows as shown.
-std::vector<std::wstring> shownRows();

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "core/order_saver.h"
+#include "core/phrase_store.h"
+#include "core/preferences.h"
+#include "phraselist/phrase_list_window.h"
+#include "settings/settings_window.h"
+#include "support/menu_keys.h"
+#include "support/phrase_list_rows.h"
+#include "support/pointer_input.h"
+#include "support/test_data_folder.h"
+#include "support/typing_window.h"
+#include "support/wait.h"
+
+namespace {
+
+const std::vector<std::wstring> kPhrases = {L"您好，在的", L"稍等，我查一下", L"好的，马上发货", L"谢谢惠顾 👍"};
+const std::vector<std::wstring> kFour = {L"1", L"2", L"3", L"4"};
+const std::vector<WORD> kEditKeys = {VK_DOWN, VK_DOWN, VK_RETURN};
+const std::vector<WORD> kDeleteKeys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+
+std::vector<std::wstring> numbered(int count) {
+  std::vector<std::wstring> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back(L"第" + std::to_wstring(i) + L"条");
+  return rows;
+}
+
+int windowHeight(HWND w) {
+  RECT rc{};
+  GetWindowRect(w, &rc);
+  return rc.bottom - rc.top;
+}
+
+// Starts the program on the folder and shows its list, with the pointer away from every window.
+PhraseList* startWithList(App& app) {
+  movePointerTo(kPointerAway);
+  if (!app.start()) return nullptr;
+  app.toggleList();
+  PhraseList* list = app.list();
+  if (list) pumpUntil([&] { return IsWindowVisible(list->window()) != FALSE; });
+  return list;
+}
+
+// Opens the row's menu "功能" as a right click over the highlighted row does (row −1: none highlighted) and
+// chooses an item by keys.
+void chooseFromRowMenu(PhraseList& list, int row, const std::vector<WORD>& keys) {
+  list.setSelectedRow(row);
+  MenuKeys menuKeys(keys);
+  const LPARAM inside = MAKELPARAM(5, 5);
+  SendMessageW(list.listControl(), WM_RBUTTONDOWN, MK_RBUTTON, inside);
+  SendMessageW(list.listControl(), WM_RBUTTONUP, 0, inside);  // returns once the menu is closed
+  EXPECT_TRUE(menuKeys.opened());
+}
+
+TEST(App, ANewDataFolderStartsWithTheSeedPhrases) {
+  for (bool folderExists : {false, true}) {
+    SCOPED_TRACE(folderExists ? "the store is missing" : "first run, no folder");
+    TestDataFolder data(folderExists);
+    App app(data.path());
+    PhraseList* list = startWithList(app);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(shownRows(*list), seedPhrases());
+    EXPECT_EQ(data.readPhrases(), seedPhrases());
+  }
+}
+
+// The settings window re-stripes the list when a font size is chosen and the list is placed again (its
+// height from the new rows) when the settings window closes.
+TEST(App, FontSizeChosenInTheSettingsWindowResizesTheRows) {
+  TestDataFolder data;
+  data.writePhrases(kPhrases);
+  ASSERT_TRUE(writeListFontSize(data.settingsPath(), 8));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(shownRowHeight(*list), 15);
+  app.openSettings();
+  ASSERT_TRUE(app.settings());
+  EXPECT_FALSE(IsWindowVisible(list->window()));
+  HWND settings = app.settings()->window();
+  HWND sizes = GetDlgItem(settings, settings_ids::kFontSize);
+  SendMessageW(sizes, CB_SETCURSEL, 7, 0);  // 20 points
+  SendMessageW(settings, WM_COMMAND, MAKEWPARAM(settings_ids::kFontSize, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+  EXPECT_EQ(app.preferences().listFontSize, 20);
+  EXPECT_EQ(readPreferences(data.settingsPath()).listFontSize, 20);
+  SendMessageW(settings, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(app.settings());
+  EXPECT_EQ(shownRowHeight(*list), 31);
+  EXPECT_EQ(windowHeight(list->window()), 4 * 31 + 2);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list->listControl(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(font.lfHeight, -MulDiv(20, GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ReleaseDC(nullptr, screen);
+}
+
+// A click pastes the row under the pointer into the window the user types in, which keeps the
+// foreground and the focus; the list hides afterwards unless it is resident.
+TEST(App, AClickPastesIntoTheTypingWindowWhichKeepsItsFocus) {
+  for (bool resident : {false, true}) {
+    SCOPED_TRACE(resident);
+    TypingWindow typing;
+    ASSERT_TRUE(typing.hasForegroundAndFocus());
+    TestDataFolder data;
+    data.writePhrases(kPhrases);
+    ASSERT_TRUE(writeResidentList(data.settingsPath(), resident));
+    App app(data.path());
+    PhraseList* list = startWithList(app);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(typing.hasForegroundAndFocus());
+    movePointerTo(rowCentre(*list, 1));
+    ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
+    clickLeft();
+    // The whole send runs inside the click's message, so once the text is there the list's fate is decided.
+    EXPECT_TRUE(pumpUntil([&] { return !typing.text().empty(); }));
+    EXPECT_EQ(typing.text(), kPhrases[1]);
+    EXPECT_TRUE(typing.hasForegroundAndFocus());
+    EXPECT_EQ(IsWindowVisible(list->window()) != FALSE, resident);
+    movePointerTo(kPointerAway);
+  }
+}
+
+TEST(App, EditFromTheMenuOpensTheSettingsWindowAtTheRowAndHidesTheList) {
+  TestDataFolder data;
+  data.writePhrases(kPhrases);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  chooseFromRowMenu(*list, 2, kEditKeys);
+  ASSERT_TRUE(app.settings());
+  HWND settings = app.settings()->window();
+  EXPECT_EQ(SendMessageW(GetDlgItem(settings, settings_ids::kNumberList), CB_GETCURSEL, 0, 0), 2);
+  wchar_t shown[256] = {};
+  GetWindowTextW(GetDlgItem(settings, settings_ids::kEditor), shown, 256);
+  EXPECT_EQ(std::wstring(shown), kPhrases[2]);
+  EXPECT_FALSE(IsWindowVisible(list->window()));
+}
+
+TEST(App, TheMenuWithoutARowChangesNothing) {
+  TestDataFolder data;
+  data.writePhrases(kPhrases);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  chooseFromRowMenu(*list, -1, kDeleteKeys);
+  chooseFromRowMenu(*list, -1, kEditKeys);
+  EXPECT_EQ(data.readPhrases(), kPhrases);
+  EXPECT_EQ(shownRows(*list), kPhrases);
+  EXPECT_FALSE(app.settings());
+  EXPECT_TRUE(IsWindowVisible(list->window()));
+}
+
+// The store takes the new order when the mode ends, whether from the menu or by the list being hidden.
+TEST(AppReorder, EndingReorderModeSavesTheOrder) {
+  const struct {
+    const char* name;
+    void (*end)(App&);
+  } cases[] = {
+      {"switched off", [](App& app) { app.list()->setReorderMode(false); }},
+      {"list hidden", [](App& app) { app.toggleList(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDataFolder data;
+    data.writePhrases(kFour);
+    App app(data.path());
+    PhraseList* list = startWithList(app);
+    ASSERT_TRUE(list);
+    list->setReorderMode(true);
+    list->moveRow(0, 2);
+    order_saver::finish();
+    EXPECT_EQ(data.readPhrases(), kFour);  // the store waits for the end of the mode
+    c.end(app);
+    EXPECT_FALSE(list->inReorderMode());
+    order_saver::finish();
+    EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"2", L"3", L"1", L"4"}));
+  }
+}
+
+// Each switch-off saves the rows as they are then; however quickly they follow each other, the store
+// ends with the last order.
+TEST(AppReorder, QuickSwitchesEndWithTheLastOrderStored) {
+  TestDataFolder data;
+  std::vector<std::wstring> rows = numbered(3000);
+  data.writePhrases(rows);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  for (int i = 0; i < 10; ++i) {
+    list->setReorderMode(true);
+    list->moveRow(i, static_cast<int>(rows.size()) - 1 - i);
+    list->setReorderMode(false);
+  }
+  for (int i = 0; i < 10; ++i) std::rotate(rows.begin() + i, rows.begin() + i + 1, rows.end() - i);
+  ASSERT_EQ(list->rows(), rows);
+  order_saver::finish();
+  EXPECT_EQ(data.readPhrases(), rows);
+}
+
+// A delete right after the mode ended refills the list while the order may still be on its way to the
+// store: the list shows the whole new order without the deleted row, and so does the store.
+TEST(AppReorder, ARefillWhileTheOrderIsSavedShowsTheWholeNewOrder) {
+  TestDataFolder data;
+  std::vector<std::wstring> rows = numbered(3000);
+  data.writePhrases(rows);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  list->setReorderMode(true);
+  list->moveRow(0, -1);
+  list->setReorderMode(false);
+  chooseFromRowMenu(*list, 0, kDeleteKeys);
+  std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+  rows.erase(rows.begin());
+  EXPECT_EQ(shownRows(*list), rows);
+  EXPECT_EQ(data.readPhrases(), rows);
+}
+
+// Rows dragged while the mode is still on are the rows the menu's delete acts on.
+TEST(AppReorder, DeleteDuringReorderRemovesTheRowShown) {
+  TestDataFolder data;
+  data.writePhrases(kFour);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  list->setReorderMode(true);
+  list->moveRow(3, 0);  // 4, 1, 2, 3
+  chooseFromRowMenu(*list, 0, kDeleteKeys);
+  const std::vector<std::wstring> left = {L"1", L"2", L"3"};
+  EXPECT_EQ(shownRows(*list), left);
+  EXPECT_EQ(data.readPhrases(), left);
+  EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2);
+}
+
+// A restore replaces the store while an order is on its way to it: the order belongs to the store that is
+// gone and must not overwrite the restored phrases.
+TEST(AppReorder, AnOrderHandedOverBeforeARestoreIsDropped) {
+  TestDataFolder data, backup;
+  data.writePhrases(kFour);
+  const std::vector<std::wstring> restored = {L"甲", L"乙", L"丙", L"丁"};
+  backup.writePhrases(restored);
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  list->setReorderMode(true);
+  list->moveRow(0, -1);
+  {
+    // Held open as the restore holds it while it swaps the files: the save cannot start before.
+    PhraseStore store;
+    ASSERT_TRUE(store.open(data.databasePath(), true));
+    list->setReorderMode(false);
+    ASSERT_TRUE(MoveFileExW(backup.databasePath().c_str(), data.databasePath().c_str(), MOVEFILE_REPLACE_EXISTING));
+    store.markReplaced();
+    store.close();
+  }
+  order_saver::finish();
+  EXPECT_EQ(data.readPhrases(), restored);
+}
+
+}  // namespace
