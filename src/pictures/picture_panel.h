@@ -36,6 +36,11 @@ using PictureFileChooser = std::optional<std::wstring> (*)(HWND owner, const std
 // Replaces the open-file dialog (tests); null puts the dialog back.
 void setPictureFileChooser(PictureFileChooser chooser);
 
+// Tells the user why a chosen file did not replace a slot's picture (a message box owned by the panel);
+// tests replace it so that nobody has to close a box. Null puts the message box back.
+using PictureMessage = void (*)(HWND owner, const std::wstring& text, const std::wstring& title);
+void setPictureMessage(PictureMessage show);
+
 // Draws the number of a new copy's name, 15585 to 95850 (tests); null puts the random draw back.
 using PictureNumberDraw = int (*)();
 void setPictureNumberDraw(PictureNumberDraw draw);
