@@ -84,13 +84,15 @@ std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& ini
 }
 
 void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& title) {
-  // The box takes the activation; afterwards the window the user was typing in gets it back.
-  HWND typing = GetForegroundWindow();
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
-  if (typing && IsWindow(typing)) SetForegroundWindow(typing);
 }
 
-void tellUser(const std::wstring& text) { (gShowMessage ? gShowMessage : showMessageBox)(gPanel, text, kReplaceTitle); }
+// The box takes the activation; afterwards the window the user was typing in before the right click gets
+// it back (asked then: the open-file dialog's own hand-back may not have landed yet).
+void tellUser(HWND typing, const std::wstring& text) {
+  (gShowMessage ? gShowMessage : showMessageBox)(gPanel, text, kReplaceTitle);
+  if (typing && IsWindow(typing) && GetForegroundWindow() != typing) SetForegroundWindow(typing);
+}
 
 std::wstring fileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -268,28 +270,29 @@ void loadSlotPictures() {
 // Nothing changes until the new picture is known to show: a chosen file that is no picture, or a copy
 // that failed, must not cost the user the picture the slot has.
 void replaceSlotPicture(PictureSlot slot) {
+  HWND typing = GetForegroundWindow();
   const std::optional<std::wstring> chosen =
       gChooser ? gChooser(gPanel, desktopFolder()) : chooseWithDialog(gPanel, desktopFolder());
   if (!chosen || chosen->empty() || *chosen == L"\\") return;
   if (!decodeImageFile(*chosen)) {
-    tellUser(L"“" + fileNameOf(*chosen) + L"”不是可以显示的图片（不是图片、文件已损坏、是空文件或图片太大），原图片未更换。");
+    tellUser(typing, L"“" + fileNameOf(*chosen) + L"”不是可以显示的图片（不是图片、文件已损坏、是空文件或图片太大），原图片未更换。");
     return;
   }
   const std::wstring oldCopy = slotRecord(slot);
   const std::optional<std::wstring> newCopy = newCopyPath(slot, detectImageKind(*chosen));
   if (!newCopy) {
-    tellUser(L"图片文件夹里已没有可用的文件名，原图片未更换。");
+    tellUser(typing, L"图片文件夹里已没有可用的文件名，原图片未更换。");
     return;
   }
   // The name was free, so a failed copy leaves nothing of ours behind but what the copy itself wrote.
   if (!CopyFileW(chosen->c_str(), newCopy->c_str(), TRUE)) {
-    tellUser(L"无法把图片复制到图片文件夹（磁盘可能已满，或文件正被其他程序使用），原图片未更换。");
+    tellUser(typing, L"无法把图片复制到图片文件夹（磁盘可能已满，或文件正被其他程序使用），原图片未更换。");
     return;
   }
   std::optional<DecodedImage> image = decodeImageFile(*newCopy);
   if (!image || !writeSlotRecord(slot, *newCopy)) {
     DeleteFileW(newCopy->c_str());
-    tellUser(image ? L"无法保存图片记录，原图片未更换。" : L"复制到图片文件夹的图片无法读取（原文件可能刚被改动），原图片未更换。");
+    tellUser(typing, image ? L"无法保存图片记录，原图片未更换。" : L"复制到图片文件夹的图片无法读取（原文件可能刚被改动），原图片未更换。");
     return;
   }
   setPictureBoxImage(slotBox(slot), std::move(image));
