@@ -28,6 +28,9 @@ HWND slotBox(PictureSlot slot);
 HWND slotButton(PictureSlot slot);
 
 void loadSlotPictures();
+// Asks for a file and puts a copy of it in the slot. A file that does not decode, a copy that fails or a
+// record that cannot be written leaves the slot's picture, copy and record as they were, and the user is
+// told why (see setPictureMessage).
 void replaceSlotPicture(PictureSlot slot);
 void clearSlot(PictureSlot slot);
 
