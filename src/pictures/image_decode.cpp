@@ -5,12 +5,13 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 
 #include "core/files.h"
 #include "pictures/portable/gif_decoder.h"
+#include "pictures/portable/image_signature.h"
 #include "pictures/portable/pcx_decoder.h"
 
 using Microsoft::WRL::ComPtr;
@@ -18,10 +19,6 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 using Bytes = std::span<const uint8_t>;
-
-bool startsWith(Bytes bytes, std::initializer_list<uint8_t> start) {
-  return bytes.size() >= start.size() && std::memcmp(bytes.data(), start.begin(), start.size()) == 0;
-}
 
 std::optional<DecodedImage> oneFrame(int width, int height, std::vector<uint32_t> pixels) {
   DecodedImage image;
@@ -32,14 +29,14 @@ std::optional<DecodedImage> oneFrame(int width, int height, std::vector<uint32_t
 std::optional<DecodedImage> decodePng(Bytes bytes) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
+  // libpng's reading state is freed on every way out, a thrown bad_alloc included; freeing it again after
+  // libpng did is harmless.
+  const std::unique_ptr<png_image, decltype(&png_image_free)> freeOnExit(&png, png_image_free);
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
-  if (static_cast<uint64_t>(png.width) * png.height > kMaxPicturePixels) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
+  if (static_cast<uint64_t>(png.width) * png.height > kMaxPicturePixels) return std::nullopt;
   png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB
   std::vector<uint32_t> pixels(static_cast<size_t>(png.width) * png.height);
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;  // frees on failure
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;
   return oneFrame(static_cast<int>(png.width), static_cast<int>(png.height), std::move(pixels));
 }
 
@@ -105,12 +102,12 @@ std::optional<DecodedImage> decodeImageFile(const std::wstring& path) {
     const std::optional<std::string> file = files::readAll(path);
     if (!file) return std::nullopt;
     const Bytes bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
-    if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return decodePng(bytes);
-    if (startsWith(bytes, {'G', 'I', 'F', '8'})) return decodeGif(bytes);
-    if (startsWith(bytes, {0x0A})) return decodePcx(bytes);
-    if (startsWith(bytes, {'B', 'M'}) || startsWith(bytes, {0xFF, 0xD8, 0xFF}) || startsWith(bytes, {0, 0, 1, 0}))
-      return decodeWithImagingComponent(bytes);
-    if (startsWith(bytes, {0, 0, 2, 0})) {
+    const std::string_view kind = imageKindOf(bytes);
+    if (kind == "PNG") return decodePng(bytes);
+    if (kind == "GIF") return decodeGif(bytes);
+    if (kind == "PCX") return decodePcx(bytes);
+    if (kind == "BMP" || kind == "JPEG" || kind == "ICO") return decodeWithImagingComponent(bytes);
+    if (kind == "CUR") {
       // A cursor is an icon whose directory also names hot spots; the icon decoder reads it as one.
       std::string asIcon = *file;
       asIcon[2] = 1;

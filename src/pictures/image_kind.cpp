@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "core/handles.h"
-#include "core/ui.h"
 #include "pictures/portable/image_signature.h"
 
 std::wstring toWidePath(const std::string& gbkPath) {
@@ -33,11 +32,6 @@ ImageKind detectImageKind(const std::wstring& path) {
   if (path.empty()) return {};
   const std::optional<FileHead> head = readFileHead(path);
   if (!head) return {};
-  std::string headText;
-  for (uint8_t byte : *head) {
-    headText += hexText({&byte, 1});
-    ui::processPendingEvents();
-  }
-  const std::string_view kind = imageKindOfHeadText(headText);
+  const std::string_view kind = imageKindOf(*head);
   return ImageKind(kind.begin(), kind.end());
 }

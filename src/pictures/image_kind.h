@@ -4,13 +4,12 @@
 #include <optional>
 #include <string>
 
-// The kind of an image file told from its first 16 bytes, never from its name.
+// The kind of an image file told from its first 16 bytes, never from its name (see image_signature.h).
 
 // "JPEG", "PNG", "GIF", "TIFF", "BMP", "PCX", "SVG", "PSD", "SWF", "WMF", "EMF", "EPS", "TGA", "ICO", "CUR",
-// "ANI", "IFF", or empty when no signature matches or the file cannot be read.
+// "ANI", "IFF", or empty when no signature matches, the file is shorter than 16 bytes or cannot be read.
 using ImageKind = std::wstring;
 
-// Pending window messages are handled while the head is looked at, so other handlers may run meanwhile.
 ImageKind detectImageKind(const std::wstring& path);
 
 // A path held as code page 936 bytes, whatever the system's code page is; empty stays empty.

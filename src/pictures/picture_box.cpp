@@ -153,12 +153,17 @@ HWND createPictureBox(HWND parent, int id, int x, int y, int width, int height, 
 }
 
 void setPictureBoxFile(HWND box, const std::wstring& path) {
+  if (!stateOf(box)) return;
+  setPictureBoxImage(box, path.empty() ? std::nullopt : decodeImageFile(path));
+}
+
+void setPictureBoxImage(HWND box, std::optional<DecodedImage> image) {
   PictureBox* state = stateOf(box);
   if (!state) return;
   KillTimer(box, kAnimationTimer);
   state->frames.clear();
   state->current = 0;
-  if (std::optional<DecodedImage> image = path.empty() ? std::nullopt : decodeImageFile(path)) {
+  if (image) {
     for (DecodedFrame& decoded : image->frames) {
       UniqueBitmap bitmap = scaledBitmap(box, decoded, state->background);
       if (!bitmap) {

@@ -15,6 +15,7 @@
 #include "core/shell_folders.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "pictures/image_decode.h"
 #include "pictures/image_kind.h"
 #include "pictures/picture_box.h"
 #include "pictures/picture_send.h"
@@ -29,6 +30,7 @@ constexpr int kHintId = 21;
 constexpr int kFirstNumber = 15585;
 constexpr int kLastNumber = 95850;
 constexpr wchar_t kSection[] = L"Picture";
+constexpr wchar_t kReplaceTitle[] = L"自定义图片";
 
 HWND gPanel = nullptr;
 UniqueBrush gPanelBrush;
@@ -36,13 +38,14 @@ UniqueBrush gHintBrush;
 UniqueFont gHintFont;
 PictureFileChooser gChooser = nullptr;
 PictureNumberDraw gNumberDraw = nullptr;
+PictureMessage gShowMessage = nullptr;
 
 std::wstring slotKey(PictureSlot slot) { return text::decimal(slot); }
 
 std::wstring slotRecord(PictureSlot slot) { return SettingsFile::read(appState.pictureIniPath, kSection, slotKey(slot)); }
 
-void writeSlotRecord(PictureSlot slot, const std::wstring& path) {
-  SettingsFile::write(appState.pictureIniPath, kSection, slotKey(slot), path);
+bool writeSlotRecord(PictureSlot slot, const std::wstring& path) {
+  return SettingsFile::write(appState.pictureIniPath, kSection, slotKey(slot), path);
 }
 
 POINT slotBoxPlace(PictureSlot slot) { return {1 + (slot - 1) % 2 * kBoxSize, 1 + (slot - 1) / 2 * kBoxSize}; }
@@ -73,6 +76,26 @@ std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& ini
   return name;
 }
 
+void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& title) {
+  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// The box takes the activation; afterwards the window the user was typing in before the right click gets
+// it back (asked then: the open-file dialog's own hand-back may not have landed yet).
+void tellUser(HWND typing, const std::wstring& text) {
+  (gShowMessage ? gShowMessage : showMessageBox)(gPanel, text, kReplaceTitle);
+  if (typing && IsWindow(typing) && GetForegroundWindow() != typing) SetForegroundWindow(typing);
+}
+
+std::wstring fileNameOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool samePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 int drawNumber() {
   if (gNumberDraw) return gNumberDraw();
   static std::mt19937 generator(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -91,7 +114,7 @@ std::optional<std::wstring> newCopyPath(PictureSlot slot, const ImageKind& kind)
   auto freeName = [&](int number) -> std::optional<std::wstring> {
     std::wstring path = appState.pictureFolder + L"\\" + text::decimal(number) + extension;
     for (const std::wstring& taken : otherRecords)
-      if (CompareStringOrdinal(taken.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL) return std::nullopt;
+      if (samePath(taken, path)) return std::nullopt;
     if (files::exists(path)) return std::nullopt;
     return path;
   };
@@ -227,19 +250,39 @@ void loadSlotPictures() {
   }
 }
 
+// Nothing changes until the new picture is known to show: a chosen file that is no picture, or a copy
+// that failed, must not cost the user the picture the slot has.
 void replaceSlotPicture(PictureSlot slot) {
+  HWND typing = GetForegroundWindow();
   const std::optional<std::wstring> chosen =
       gChooser ? gChooser(gPanel, desktopFolder()) : chooseWithDialog(gPanel, desktopFolder());
   if (!chosen || chosen->empty() || *chosen == L"\\") return;
-  const ImageKind kind = detectImageKind(*chosen);
+  if (!decodeImageFile(*chosen)) {
+    tellUser(typing, L"“" + fileNameOf(*chosen) + L"”不是可以显示的图片（不是图片、文件已损坏、是空文件或图片太大），原图片未更换。");
+    return;
+  }
   const std::wstring oldCopy = slotRecord(slot);
-  const std::optional<std::wstring> newCopy = newCopyPath(slot, kind);
-  if (!newCopy) return;
-  writeSlotRecord(slot, *newCopy);
-  CopyFileW(chosen->c_str(), newCopy->c_str(), FALSE);
-  // The old copy goes only after the copy was made: the chosen file may be that very copy.
-  if (!oldCopy.empty()) DeleteFileW(oldCopy.c_str());
-  showSlot(slot, *newCopy);
+  const std::optional<std::wstring> newCopy = newCopyPath(slot, detectImageKind(*chosen));
+  if (!newCopy) {
+    tellUser(typing, L"图片文件夹里已没有可用的文件名，原图片未更换。");
+    return;
+  }
+  // The name was free, so a failed copy leaves nothing of ours behind but what the copy itself wrote.
+  if (!CopyFileW(chosen->c_str(), newCopy->c_str(), TRUE)) {
+    tellUser(typing, L"无法把图片复制到图片文件夹（磁盘可能已满，或文件正被其他程序使用），原图片未更换。");
+    return;
+  }
+  std::optional<DecodedImage> image = decodeImageFile(*newCopy);
+  if (!image || !writeSlotRecord(slot, *newCopy)) {
+    DeleteFileW(newCopy->c_str());
+    tellUser(typing, image ? L"无法保存图片记录，原图片未更换。" : L"复制到图片文件夹的图片无法读取（原文件可能刚被改动），原图片未更换。");
+    return;
+  }
+  setPictureBoxImage(slotBox(slot), std::move(image));
+  ShowWindow(slotButton(slot), SW_SHOWNA);
+  // The old copy goes only now: the chosen file may be that very copy, and a vanished copy's name may have
+  // been drawn again for the new one.
+  if (!oldCopy.empty() && !samePath(oldCopy, *newCopy)) DeleteFileW(oldCopy.c_str());
 }
 
 void clearSlot(PictureSlot slot) {
@@ -252,6 +295,7 @@ void clearSlot(PictureSlot slot) {
 
 void setPictureFileChooser(PictureFileChooser chooser) { gChooser = chooser; }
 void setPictureNumberDraw(PictureNumberDraw draw) { gNumberDraw = draw; }
+void setPictureMessage(PictureMessage show) { gShowMessage = show; }
 
 // The boxes read a file wholly when they are given it and keep none open, so the picture folder can be
 // replaced under them; the panel keeps showing what it has loaded.

@@ -28,6 +28,9 @@ HWND slotBox(PictureSlot slot);
 HWND slotButton(PictureSlot slot);
 
 void loadSlotPictures();
+// Asks for a file and puts a copy of it in the slot. A file that does not decode, a copy that fails or a
+// record that cannot be written leaves the slot's picture, copy and record as they were, and the user is
+// told why (see setPictureMessage).
 void replaceSlotPicture(PictureSlot slot);
 void clearSlot(PictureSlot slot);
 
@@ -35,6 +38,11 @@ void clearSlot(PictureSlot slot);
 using PictureFileChooser = std::optional<std::wstring> (*)(HWND owner, const std::wstring& initialFolder);
 // Replaces the open-file dialog (tests); null puts the dialog back.
 void setPictureFileChooser(PictureFileChooser chooser);
+
+// Tells the user why a chosen file did not replace a slot's picture (a message box owned by the panel);
+// tests replace it so that nobody has to close a box. Null puts the message box back.
+using PictureMessage = void (*)(HWND owner, const std::wstring& text, const std::wstring& title);
+void setPictureMessage(PictureMessage show);
 
 // Draws the number of a new copy's name, 15585 to 95850 (tests); null puts the random draw back.
 using PictureNumberDraw = int (*)();

@@ -1,11 +1,12 @@
 // The picture panel as a user meets it: slots filled through the open-file dialog, kept across a restart,
-// a picture pasted into the chat window, a slot cleared.
+// a picture pasted into the chat window, a slot cleared, a file that is no picture refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core/files.h"
 #include "core/settings_file.h"
+#include "core/text.h"
 #include "e2e/support/clipboard.h"
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
@@ -21,6 +22,34 @@ std::wstring pictureIni() { return dataFolderPath() + L"\\Picture\\Picture.ini";
 std::wstring record(int slot) { return SettingsFile::read(pictureIni(), L"Picture", std::to_wstring(slot)); }
 
 bool shown(HWND window) { return IsWindow(window) && IsWindowVisible(window); }
+
+// The colour on screen at a point: 0xRRGGBB.
+uint32_t screenPixel(POINT p) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+}
+
+// A point in the lower right quarter of a slot's box, where picture_fixtures::kPng is red.
+POINT redPartOf(HWND box) {
+  const RECT r = windowRect(box);
+  return {r.left + (r.right - r.left) * 3 / 4, r.top + (r.bottom - r.top) * 3 / 4};
+}
+constexpr uint32_t kPngRed = 0xE03020;
+
+// The texts of a dialog's static controls, joined.
+std::wstring staticTexts(HWND dialog) {
+  std::wstring texts;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t cls[32] = {}, text[512] = {};
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Static") != 0) continue;
+    SendMessageTimeoutW(child, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    texts += text;
+  }
+  return texts;
+}
 
 class Pictures : public EndToEnd {
  protected:
@@ -45,7 +74,9 @@ class Pictures : public EndToEnd {
     return panel;
   }
 
-  // Right click on the slot's box, then the file's name typed into the open-file dialog and Enter.
+  // Right click on the slot's box, then the file's name put into the open-file dialog's name box and its
+  // Open button clicked. Keys typed into the first dialog on a fresh display are sometimes lost, so the name
+  // goes in by WM_SETTEXT; should the click be lost too, the button's command is sent.
   bool fillThroughDialog(HWND panel, int slot, const std::wstring& file) {
     if (!rightClick(centre(windowRect(GetDlgItem(panel, slot))))) return false;
     HWND dialog = nullptr;
@@ -53,7 +84,10 @@ class Pictures : public EndToEnd {
     HWND name = nullptr;
     if (!waitUntil([&] { return (name = focusOfThread(dialog)) != nullptr; })) return false;
     SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
-    tapKey(VK_RETURN);
+    if (HWND open = GetDlgItem(dialog, IDOK); open && leftClick(centre(windowRect(open))) &&
+                                              waitUntil([&] { return !IsWindow(dialog); }, 5000))
+      return true;
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     return waitUntil([&] { return !IsWindow(dialog); });
   }
 
@@ -106,6 +140,43 @@ TEST_F(Pictures, FilledSlotsSurviveARestartAPictureIsPastedAndASlotIsCleared) {
   EXPECT_EQ(SettingsFile::read(pictureIni(), L"Picture", L"3", L"missing"), L"");
   EXPECT_EQ(record(4), copy4);
   EXPECT_TRUE(shown(GetDlgItem(panel, 14)));
+}
+
+// A text file named like a picture, chosen for a filled slot: the program says it is no picture, and the
+// slot keeps its picture, its copy and its record.
+TEST_F(Pictures, AFileThatIsNoPictureIsRefusedAndTheSlotKeepsItsPicture) {
+  const std::wstring notPicture = sources_ + L"\\x.png";
+  ASSERT_TRUE(picture_fixtures::writeFile(notPicture, "only text, named like a picture"));
+  wipeDataFolder();
+  startBoth();
+  HWND panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(fillThroughDialog(panel, 3, png_)) << "the dialog for slot 3 did not work";
+  ASSERT_TRUE(waitUntil([&] { return shown(GetDlgItem(panel, 13)); }));
+  const std::wstring copy = record(3);
+  ASSERT_TRUE(waitUntil([&] { return screenPixel(redPartOf(GetDlgItem(panel, 3))) == kPngRed; }))
+      << "slot 3 does not show the picture";
+
+  ASSERT_TRUE(fillThroughDialog(panel, 3, notPicture)) << "the second dialog for slot 3 did not work";
+  HWND message = nullptr;
+  EXPECT_TRUE(waitUntil([&] { return (message = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; }))
+      << "no message about the file; slot 3 now records \"" << text::toUtf8(record(3)) << "\"";
+  if (message) {
+    const std::wstring said = staticTexts(message);
+    EXPECT_NE(said.find(L"x.png"), std::wstring::npos) << text::toUtf8(said);
+    EXPECT_NE(said.find(L"不是可以显示的图片"), std::wstring::npos) << text::toUtf8(said);
+    EXPECT_TRUE(saveScreenshot(L"picture_refused_file_message"));
+    ASSERT_TRUE(leftClick(centre(windowRect(GetDlgItem(message, IDOK)))));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(message); })) << "the message did not close on its OK button";
+  }
+
+  EXPECT_EQ(record(3), copy);
+  EXPECT_EQ(picture_fixtures::readFile(copy), picture_fixtures::kPng);
+  EXPECT_TRUE(shown(GetDlgItem(panel, 13)));
+  EXPECT_TRUE(waitUntil([&] { return screenPixel(redPartOf(GetDlgItem(panel, 3))) == kPngRed; }))
+      << "slot 3 no longer shows its picture";
+  EXPECT_TRUE(saveScreenshot(L"picture_panel_after_refused_file"));
+  EXPECT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the chat window did not get the focus back";
 }
 
 }  // namespace

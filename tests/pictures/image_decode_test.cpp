@@ -1,7 +1,6 @@
 #include "pictures/image_decode.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 
@@ -119,26 +118,6 @@ TEST(DecodeImageFile, RefusesOtherKinds) {
   EXPECT_FALSE(decodeImageFile(L""));
 }
 
-// A PNG made of a header chunk and an end chunk, with correct checksums, claiming the given size.
-Bytes pngClaiming(uint32_t width, uint32_t height) {
-  Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  auto chunk = [&](const char* type, const Bytes& data) {
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(crc >> (8 * i)));
-  };
-  Bytes header;
-  for (uint32_t v : {width, height})
-    for (int i = 3; i >= 0; --i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  chunk("IHDR", header);
-  chunk("IEND", {});
-  return png;
-}
-
 Bytes cut(const Bytes& bytes, size_t keep) { return Bytes(bytes.begin(), bytes.begin() + keep); }
 
 TEST(DecodeImageFile, TruncatedAndLyingFilesFailCleanly) {
@@ -157,8 +136,8 @@ TEST(DecodeImageFile, TruncatedAndLyingFilesFailCleanly) {
   } cases[] = {
       {"PNG cut in its data", cut(png, png.size() / 2)},
       {"PNG cut in its header", cut(png, 20)},
-      {"PNG of 10000 x 10000", pngClaiming(10000, 10000)},
-      {"PNG of 2000 x 2000 without data", pngClaiming(2000, 2000)},
+      {"PNG of 10000 x 10000", image_files::pngClaiming(10000, 10000)},
+      {"PNG of 2000 x 2000 without data", image_files::pngClaiming(2000, 2000)},
       {"BMP of 30016 x 30016", bmpTooLarge},
       {"BMP cut in its header", cut(image_files::makeBmp(3, 2, kSix), 30)},
       {"icon with a lying image", iconTooLarge},

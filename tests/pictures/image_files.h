@@ -4,6 +4,7 @@
 #include <wincodec.h>
 #include <windows.h>
 #include <wrl/client.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -177,6 +178,26 @@ inline Bytes encodeWithImagingComponent(REFGUID container, int width, int height
   ULONG read = 0;
   stream->Read(out.data(), static_cast<ULONG>(out.size()), &read);
   return out;
+}
+
+// A PNG made of a header chunk and an end chunk, with correct checksums, claiming the given size.
+inline Bytes pngClaiming(uint32_t width, uint32_t height) {
+  Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  };
+  Bytes header;
+  for (uint32_t v : {width, height})
+    for (int i = 3; i >= 0; --i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IEND", {});
+  return png;
 }
 
 }  // namespace image_files

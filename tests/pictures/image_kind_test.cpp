@@ -127,7 +127,8 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST(DetectImageKindEvents, HandlesPendingWindowMessagesWhileItWorks) {
+// Looking at a file runs none of the caller's window messages: no handler can run in the middle of it.
+TEST(DetectImageKindEvents, LeavesPendingWindowMessagesQueued) {
   TempFolder folder;
   const std::wstring path = folder.file(L"a.bmp", headOf({'B', 'M'}));
   const wchar_t* cls = ui::registerClass(L"TavolinKindTestCounter", countingProc);
@@ -138,6 +139,8 @@ TEST(DetectImageKindEvents, HandlesPendingWindowMessagesWhileItWorks) {
   PostMessageW(window, WM_APP, 0, 0);
   PostMessageW(window, WM_APP, 0, 0);
   EXPECT_EQ(detectImageKind(path), L"BMP");
+  EXPECT_EQ(handled, 0);
+  ui::processPendingEvents();
   EXPECT_EQ(handled, 2);
   DestroyWindow(window);
 }

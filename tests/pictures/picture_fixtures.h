@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -71,6 +72,45 @@ inline void removeFolder(const std::wstring& folder) {
 
 inline bool buttonShown(PictureSlot slot) { return (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0; }
 
+// What the box shows at a point given as fractions of its width and height, through WM_PRINTCLIENT: 0xRRGGBB.
+inline uint32_t shownAt(HWND box, double fx, double fy) {
+  RECT client;
+  GetClientRect(box, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const int x = static_cast<int>(fx * client.right), y = static_cast<int>(fy * client.bottom);
+  const uint32_t pixel = static_cast<const uint32_t*>(bits)[y * client.right + x] & 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixel;
+}
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::wstring> fileNames(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The messages the panel gave the user, in place of message boxes nobody would close.
+inline std::vector<std::wstring> shownMessages;
+inline void recordMessage(HWND, const std::wstring& text, const std::wstring&) { shownMessages.push_back(text); }
+
 // What the stand-in open-file dialog answers next.
 inline std::optional<std::wstring> nextChoice;
 inline std::optional<std::wstring> chooseNext(HWND, const std::wstring&) { return nextChoice; }
@@ -90,12 +130,15 @@ class PanelTest : public ::testing::Test {
     removeFolder(sources);
     CreateDirectoryW(sources.c_str(), nullptr);
     setPictureFileChooser(chooseNext);
+    shownMessages.clear();
+    setPictureMessage(recordMessage);
   }
 
   void TearDown() override {
     closePanel();
     setPictureFileChooser(nullptr);
     setPictureNumberDraw(nullptr);
+    setPictureMessage(nullptr);
     removeFolder(pictureFolder);
     removeFolder(sources);
   }

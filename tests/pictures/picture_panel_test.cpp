@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
+#include "core/handles.h"
+#include "image_files.h"
 #include "pictures/picture_fixtures.h"
 
 using namespace picture_fixtures;
@@ -57,6 +60,12 @@ RECT placeIn(HWND control, HWND parent) {
 }
 
 using PicturePanelTest = PanelTest;
+
+std::string asText(const image_files::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// kPng's lower right part is red; an empty box shows the box colour.
+constexpr uint32_t kPngRed = 0xE03020;
+constexpr uint32_t kEmptyBox = 0xE0EAEB;
 
 TEST_F(PicturePanelTest, FirstCreationIsAnEmptyQuietTopmostPanelAndMakesTheFolderOnly) {
   HWND typing = CreateWindowExW(0, L"STATIC", L"chat", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 600, 200, 100, nullptr, nullptr,
@@ -139,10 +148,8 @@ TEST_F(PicturePanelTest, TheCopysExtensionFollowsTheFileKindNotItsName) {
   } cases[] = {
       {L"a.gif", kPng, L".BMP"},
       {L"b.png", kStillGif, L".GIF"},
-      {L"c.jpg", bytesOf({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1}), L".JPEG"},
-      {L"d.bmp", "plain text, no picture at all", L"."},
-      // A kind the boxes cannot show still fills the slot.
-      {L"e.bmp", bytesOf({'I', 'I', 0x2A, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), L".TIFF"},
+      {L"c.bmp", asText(image_files::encodeWithImagingComponent(GUID_ContainerFormatJpeg, 8, 8, std::vector<uint32_t>(64, 0x2040E0))), L".JPEG"},
+      {L"d.jpg", asText(image_files::makeBmp(2, 2, std::vector<uint32_t>(4, 0x2040E0))), L".BMP"},
   };
   for (const auto& c : cases) {
     fill(1, source(c.name, c.bytes));
@@ -151,6 +158,110 @@ TEST_F(PicturePanelTest, TheCopysExtensionFollowsTheFileKindNotItsName) {
     EXPECT_EQ(readFile(copy), c.bytes) << text::toUtf8(c.name);
     EXPECT_TRUE(buttonShown(1));
   }
+  EXPECT_EQ(shownMessages, std::vector<std::wstring>{});
+}
+
+// A file that does not decode is refused before anything is touched: the slot keeps its record, its copy,
+// its picture and its button, the picture folder gains no file, and the user is told which file it was.
+TEST_F(PicturePanelTest, AFileThatIsNoUsablePictureIsRefusedAndTheSlotKeepsItsPicture) {
+  openPanel();
+  fill(3, source(L"p.png", kPng));
+  const std::wstring copy = record(3);
+  ASSERT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
+  const std::vector<std::wstring> folderBefore = fileNames(pictureFolder);
+  const image_files::Bytes tiff =
+      image_files::encodeWithImagingComponent(GUID_ContainerFormatTiff, 4, 4, std::vector<uint32_t>(16, 0x123456));
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+  } cases[] = {
+      {L"x.png", "plain text named like a picture"},
+      {L"cut.png", kPng.substr(0, kPng.size() / 2)},
+      {L"empty.png", ""},
+      {L"huge.png", asText(image_files::pngClaiming(10000, 10000))},  // over the pixel limit
+      {L"scan.bmp", asText(tiff)},                                     // a kind the boxes cannot show
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text::toUtf8(c.name));
+    shownMessages.clear();
+    fill(3, source(c.name, c.bytes));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_NE(shownMessages[0].find(c.name), std::wstring::npos) << text::toUtf8(shownMessages[0]);
+    EXPECT_EQ(record(3), copy);
+    EXPECT_EQ(readFile(copy), kPng);
+    EXPECT_EQ(fileNames(pictureFolder), folderBefore);
+    EXPECT_TRUE(buttonShown(3));
+    EXPECT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
+  }
+
+  // An empty slot stays empty.
+  shownMessages.clear();
+  fill(7, source(L"x.png", "plain text"));
+  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(record(7), L"");
+  EXPECT_FALSE(buttonShown(7));
+  EXPECT_EQ(shownAt(slotBox(7), 0.5, 0.5), kEmptyBox);
+}
+
+// What happens to the chosen file after it was found good and before it is copied; the number draw runs
+// in between, so the test acts there.
+std::function<void()> gMeanwhile;
+int drawAfterMeanwhile() {
+  if (gMeanwhile) std::exchange(gMeanwhile, nullptr)();
+  return 30000;
+}
+
+TEST_F(PicturePanelTest, ACopyThatFailsOrDoesNotDecodeChangesNothing) {
+  openPanel();
+  fill(3, source(L"p.png", kPng));
+  const std::wstring copy = record(3);
+  const std::vector<std::wstring> folderBefore = fileNames(pictureFolder);
+  setPictureNumberDraw(drawAfterMeanwhile);
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* what;
+    std::function<void(const std::wstring& chosen)> act;
+  } cases[] = {
+      {"locked by another program", [&](const std::wstring& chosen) {
+         holder = CreateFileW(chosen.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+       }},
+      {"deleted", [](const std::wstring& chosen) { ASSERT_TRUE(DeleteFileW(chosen.c_str())); }},
+      {"overwritten with text", [](const std::wstring& chosen) { ASSERT_TRUE(writeFile(chosen, "no longer a picture")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring chosen = source(L"g.gif", kStillGif);
+    gMeanwhile = [&] { c.act(chosen); };
+    shownMessages.clear();
+    fill(3, chosen);
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(holder, INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(gMeanwhile) << "the file was never looked at before the copy";
+    EXPECT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(record(3), copy);
+    EXPECT_EQ(readFile(copy), kPng);
+    EXPECT_EQ(fileNames(pictureFolder), folderBefore);
+    EXPECT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
+  }
+}
+
+TEST_F(PicturePanelTest, ARecordThatCannotBeWrittenChangesNothing) {
+  openPanel();
+  fill(3, source(L"p.png", kPng));
+  const std::wstring copy = record(3);
+  const std::vector<std::wstring> folderBefore = fileNames(pictureFolder);
+  {
+    // Another program reads the file and lets nobody replace it meanwhile.
+    UniqueHandle reader = adoptFileHandle(CreateFileW(appState.pictureIniPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    fill(3, source(L"g.gif", kStillGif));
+  }
+  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(record(3), copy);
+  EXPECT_EQ(readFile(copy), kPng);
+  EXPECT_EQ(fileNames(pictureFolder), folderBefore);
+  EXPECT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
 }
 
 TEST_F(PicturePanelTest, ARecordOfAVanishedFileIsErasedAtCreation) {
@@ -181,6 +292,7 @@ TEST_F(PicturePanelTest, CancellingOrAnEmptyChoiceChangesNothing) {
     EXPECT_EQ(record(7), L"");
     EXPECT_FALSE(buttonShown(7));
   }
+  EXPECT_EQ(shownMessages, std::vector<std::wstring>{});
 }
 
 TEST_F(PicturePanelTest, ANewPictureReplacesTheSlotsCopy) {
@@ -191,6 +303,7 @@ TEST_F(PicturePanelTest, ANewPictureReplacesTheSlotsCopy) {
   EXPECT_FALSE(files::exists(first));
   EXPECT_TRUE(isCopyName(pictureFolder, record(2), L".GIF"));
   EXPECT_EQ(readFile(record(2)), kStillGif);
+  EXPECT_EQ(shownAt(slotBox(2), 0.5, 0.5), 0x20A040u);  // the green picture in place of the red one
 }
 
 TEST_F(PicturePanelTest, ClearingDeletesTheCopyEmptiesTheKeyAndHidesTheButton) {
@@ -247,6 +360,21 @@ TEST_F(PicturePanelTest, ChoosingTheSlotsOwnCopyKeepsThePicture) {
   EXPECT_TRUE(buttonShown(3));
   // The former name is no longer recorded, so it is not left behind either.
   EXPECT_FALSE(files::exists(own));
+}
+
+// A copy deleted behind the program's back frees its name, which the next copy of that slot may draw.
+TEST_F(PicturePanelTest, ANewCopyMayTakeTheNameOfTheSlotsVanishedCopy) {
+  openPanel();
+  gDraws = {30000};
+  gNextDraw = 0;
+  setPictureNumberDraw(drawFromList);
+  fill(3, source(L"a.gif", kAnimatedGif));
+  ASSERT_EQ(record(3), pictureFolder + L"\\30000.GIF");
+  ASSERT_TRUE(DeleteFileW(record(3).c_str()));
+  fill(3, source(L"s.gif", kStillGif));
+  EXPECT_EQ(record(3), pictureFolder + L"\\30000.GIF");
+  EXPECT_EQ(readFile(pictureFolder + L"\\30000.GIF"), kStillGif);
+  EXPECT_TRUE(buttonShown(3));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "pictures/portable/image_signature.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
+
+using namespace std::string_view_literals;  // "..."sv keeps the zero bytes inside a signature
 
 struct Signature {
   std::string_view headStart;
@@ -12,42 +15,32 @@ struct Signature {
 // Tested in this order, the first match wins; a cursor whose image count has a low byte of 0 reads as
 // "TGA" because that row comes first.
 constexpr std::array<Signature, 19> kSignatures{{
-    {"FFD8FF", "JPEG"},
-    {"89504E470D0A1A0A0000000D49484452", "PNG"},
-    {"47494638", "GIF"},
-    {"49492A00", "TIFF"},
-    {"4D4D002A", "TIFF"},
-    {"424D", "BMP"},
-    {"0A", "PCX"},
-    {"3C", "SVG"},
-    {"38425053000100000000000000", "PSD"},
-    {"465753", "SWF"},
-    {"D7CDC69A0000", "WMF"},
-    {"01000000", "EMF"},
-    {"C5D0D3C6", "EPS"},
-    {"0000020000", "TGA"},
-    {"0000100000", "TGA"},
-    {"00000100", "ICO"},
-    {"00000200", "CUR"},
-    {"52494646", "ANI"},
-    {"464F524D", "IFF"},
+    {"\xFF\xD8\xFF"sv, "JPEG"},
+    {"\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR"sv, "PNG"},
+    {"GIF8"sv, "GIF"},
+    {"II\x2A\x00"sv, "TIFF"},
+    {"MM\x00\x2A"sv, "TIFF"},
+    {"BM"sv, "BMP"},
+    {"\x0A"sv, "PCX"},
+    {"<"sv, "SVG"},
+    {"8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00"sv, "PSD"},
+    {"FWS"sv, "SWF"},
+    {"\xD7\xCD\xC6\x9A\x00\x00"sv, "WMF"},
+    {"\x01\x00\x00\x00"sv, "EMF"},
+    {"\xC5\xD0\xD3\xC6"sv, "EPS"},
+    {"\x00\x00\x02\x00\x00"sv, "TGA"},
+    {"\x00\x00\x10\x00\x00"sv, "TGA"},
+    {"\x00\x00\x01\x00"sv, "ICO"},
+    {"\x00\x00\x02\x00"sv, "CUR"},
+    {"RIFF"sv, "ANI"},
+    {"FORM"sv, "IFF"},
 }};
 
 }  // namespace
 
-std::string hexText(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
-
-std::string_view imageKindOfHeadText(std::string_view headText) {
+std::string_view imageKindOf(std::span<const uint8_t> head) {
   for (const Signature& s : kSignatures)
-    if (headText.starts_with(s.headStart)) return s.kind;
+    if (head.size() >= s.headStart.size() && std::memcmp(head.data(), s.headStart.data(), s.headStart.size()) == 0)
+      return s.kind;
   return {};
 }

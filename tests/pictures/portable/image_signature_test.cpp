@@ -6,22 +6,23 @@
 
 namespace {
 
-TEST(HexText, TwoUpperCaseDigitsPerByteInFileOrder) {
-  EXPECT_EQ(hexText({}), "");
-  const std::vector<uint8_t> bytes{0x00, 0x0A, 0xA0, 0xFF, 0x7F, 0x01};
-  EXPECT_EQ(hexText(bytes), "000AA0FF7F01");
-  std::vector<uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
-  const std::string text = hexText(all);
-  ASSERT_EQ(text.size(), 512u);
-  EXPECT_EQ(text.substr(2 * 0xC5, 2), "C5");
-}
+std::string_view kindOf(std::vector<uint8_t> head) { return imageKindOf(head); }
 
-TEST(ImageKindOfHeadText, OnlyAMatchFromTheFirstCharacterCounts) {
-  EXPECT_EQ(imageKindOfHeadText("00FFD8FF"), "");             // a signature later in the head is no match
-  EXPECT_EQ(imageKindOfHeadText("ffd8ffe000104a4649460001"), "");  // the head text is upper case only
-  EXPECT_EQ(imageKindOfHeadText(""), "");
-  EXPECT_EQ(imageKindOfHeadText("0"), "");  // half of "0A"
+// The table's rows are listed by kind in image_kind_test.cpp; here the edges of matching a head.
+TEST(ImageKindOf, MatchesOnlyWholeSignaturesFromTheFirstByte) {
+  EXPECT_EQ(kindOf({}), "");
+  EXPECT_EQ(kindOf({0x00, 0xFF, 0xD8, 0xFF}), "");  // a signature later in the head is no match
+  EXPECT_EQ(kindOf({0xFF, 0xD8}), "");              // a head shorter than the signature
+  EXPECT_EQ(kindOf({0x0A}), "PCX");                 // a one-byte head can match a one-byte signature
+  // The zero bytes inside a signature count: three of the four bytes of an icon are no icon.
+  EXPECT_EQ(kindOf({0x00, 0x00, 0x01}), "");
+  EXPECT_EQ(kindOf({0x00, 0x00, 0x01, 0x00}), "ICO");
+  // PNG needs its header chunk right after the eight signature bytes.
+  EXPECT_EQ(kindOf({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}), "");
+  EXPECT_EQ(kindOf({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'}), "PNG");
+  // Earlier rows win: a cursor head with a zero image count's low byte reads as TGA.
+  EXPECT_EQ(kindOf({0x00, 0x00, 0x02, 0x00, 0x00}), "TGA");
+  EXPECT_EQ(kindOf({0x00, 0x00, 0x02, 0x00, 0x01}), "CUR");
 }
 
 }  // namespace
