@@ -27,7 +27,9 @@ size_t peakDuring(const std::function<void()>& run) {
 }
 }  // namespace heap_probe
 
-void* operator new(std::size_t size) {
+// Not inlined: a compiler that sees both sides of a replaced pair at a call site takes the header
+// arithmetic for an access outside the object.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   auto* block = static_cast<size_t*>(std::malloc(size + heap_probe::kHeader));
   if (!block) throw std::bad_alloc();
   block[0] = size;
@@ -39,7 +41,7 @@ void* operator new(std::size_t size) {
   }
   return reinterpret_cast<char*>(block) + heap_probe::kHeader;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   auto* block = reinterpret_cast<size_t*>(static_cast<char*>(p) - heap_probe::kHeader);
   if (block[1]) heap_probe::held -= static_cast<int64_t>(block[0]);

@@ -160,8 +160,10 @@ TEST(PcxDecoder, EveryTruncationFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(decodePcx(c.pcx));
-    for (size_t cut = 0; cut < c.pcx.size(); ++cut)
-      if (cut != c.rowsEnd) EXPECT_FALSE(decodePcx(std::span(c.pcx).first(cut))) << "cut at " << cut;
+    for (size_t cut = 0; cut < c.pcx.size(); ++cut) {
+      if (cut == c.rowsEnd) continue;
+      EXPECT_FALSE(decodePcx(std::span(c.pcx).first(cut))) << "cut at " << cut;
+    }
   }
 }
 
