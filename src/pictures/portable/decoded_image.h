@@ -15,6 +15,6 @@ struct DecodedImage {
 };
 
 // A picture is not decoded when one frame has more pixels than this, and an animation keeps only the frames
-// that fit in it together: 64 megapixels are 256 MB of pixels, a quarter of what a 32-bit process can
-// count on.
+// that fit in it together with the decoder's working copies: 64 megapixels are 256 MB of pixels, a
+// quarter of what a 32-bit process can count on.
 inline constexpr uint64_t kMaxPicturePixels = 64ull * 1024 * 1024;

@@ -36,12 +36,14 @@ struct Cursor {
   }
 };
 
+// Colours read from a file are opaque, so alpha 0 marks an index the colour table does not hold. Browsers
+// leave such pixels transparent, as if the index were the transparent one.
+constexpr uint32_t kNotInTable = 0;
 using Palette = std::array<uint32_t, 256>;
 
-// Indices past the end of a short or missing colour table show black, as browsers draw them.
 Palette readPalette(Cursor& in, int entries) {
   Palette palette;
-  palette.fill(0xFF000000u);
+  palette.fill(kNotInTable);
   for (int i = 0; i < entries; ++i) {
     const uint32_t r = in.u8(), g = in.u8(), b = in.u8();
     palette[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -62,22 +64,26 @@ bool readSubBlocks(Cursor& in, std::vector<uint8_t>* joined) {
 }
 
 constexpr int kMaxCodes = 4096;
+constexpr int kMaxCodeBits = 12;
+// Codes start one bit wider than the minimum code size and never pass 12 bits.
+constexpr int kMaxMinCodeSize = kMaxCodeBits - 1;
 
-// Variable-length LZW as GIF uses it. Appends at most pixelCount indices to out; data that ends early
-// leaves the rest of the frame undrawn. False for a code that names no table entry.
-bool decodeLzw(std::span<const uint8_t> data, int minCodeSize, size_t pixelCount, std::vector<uint8_t>& out) {
+// Variable-length LZW as GIF uses it. Hands each index to put, in file order, until put answers false or
+// the data end (the rest of the frame stays undrawn). False for a code that names no table entry.
+template <typename Put>
+bool decodeLzw(std::span<const uint8_t> data, int minCodeSize, Put&& put) {
   const int clearCode = 1 << minCodeSize;
   const int endCode = clearCode + 1;
   std::array<uint16_t, kMaxCodes> prefix{};
-  std::array<uint8_t, kMaxCodes> suffix{};
-  std::array<uint8_t, kMaxCodes> stack{};
+  std::array<uint16_t, kMaxCodes> suffix{};
+  std::array<uint16_t, kMaxCodes> stack{};
   int codeSize = minCodeSize + 1;
   int nextCode = endCode + 1;
   int previous = -1;
   uint32_t bits = 0;
   int bitCount = 0;
   size_t pos = 0;
-  while (out.size() < pixelCount) {
+  for (;;) {
     while (bitCount < codeSize) {
       if (pos >= data.size()) return true;
       bits |= static_cast<uint32_t>(data[pos++]) << bitCount;
@@ -107,48 +113,82 @@ bool decodeLzw(std::span<const uint8_t> data, int minCodeSize, size_t pixelCount
       stack[depth++] = suffix[walk];
       walk = prefix[walk];
     }
-    stack[depth++] = static_cast<uint8_t>(walk);
-    const uint8_t first = static_cast<uint8_t>(walk);
+    stack[depth++] = static_cast<uint16_t>(walk);
+    const uint16_t first = static_cast<uint16_t>(walk);
     if (code == nextCode) stack[0] = first;
 
-    for (size_t i = depth; i > 0 && out.size() < pixelCount; --i) out.push_back(stack[i - 1]);
+    for (size_t i = depth; i > 0; --i)
+      if (!put(stack[i - 1])) return true;
 
     if (previous >= 0 && nextCode < kMaxCodes) {
       prefix[nextCode] = static_cast<uint16_t>(previous);
       suffix[nextCode] = first;
       ++nextCode;
-      if (nextCode == (1 << codeSize) && codeSize < 12) ++codeSize;
     }
+    // The writer is one entry ahead of the reader: it widens its codes once its next entry passes the
+    // width, so the reader widens as soon as its own next entry reaches it. With a minimum code size of 1
+    // that happens on the first code after a clear, before any entry is added.
+    if (nextCode >= (1 << codeSize) && codeSize < kMaxCodeBits) ++codeSize;
     previous = code;
   }
-  return true;
 }
 
-// Row order of an interlaced frame: every 8th row from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
-std::vector<int> rowOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  rows.reserve(static_cast<size_t>(height));
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
+// The frame rows in the order the file holds them: top to bottom, or for an interlaced frame every 8th
+// row from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+class RowWalk {
+ public:
+  RowWalk(int height, bool interlaced) : height_(height), pass_(interlaced ? 0 : kPlain) {}
+
+  int row() const { return row_; }
+  bool done() const { return row_ >= height_; }
+  void next() {
+    row_ += kStep[pass_];
+    while (row_ >= height_ && pass_ < kLastPass) {
+      ++pass_;
+      row_ = kStart[pass_];
+    }
   }
-  constexpr int kStart[] = {0, 4, 2, 1};
-  constexpr int kStep[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < 4; ++pass)
-    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
-  return rows;
-}
+
+ private:
+  static constexpr int kStart[] = {0, 4, 2, 1, 0};
+  static constexpr int kStep[] = {8, 8, 4, 2, 1};
+  static constexpr int kLastPass = 3;
+  static constexpr int kPlain = 4;  // one pass of every row; past kLastPass, so it never moves on
+  int height_;
+  int pass_;
+  int row_ = 0;
+};
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;  // clipped to the canvas
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  uint64_t pixels() const { return static_cast<uint64_t>(width()) * height(); }
 };
 
+enum class Disposal { Keep, Background, Previous };
+
+// Methods 0 and 1 and the undefined 5 to 7 leave the frame in place; browsers take the undefined 4 for 3.
+Disposal disposalOf(int method) {
+  if (method == 2) return Disposal::Background;
+  if (method == 3 || method == 4) return Disposal::Previous;
+  return Disposal::Keep;
+}
+
 struct GraphicControl {
-  int disposal = 0;
+  Disposal disposal = Disposal::Keep;
   int delayHundredths = 0;
   int transparentIndex = -1;
 };
 
+struct FrameHeader {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+};
+
+// Memory is counted in canvas-sized pixel buffers: the finished frames, the canvas the next one is drawn
+// on and the area a "restore previous" frame saved. Decode work is counted in pixels taken from the data,
+// those that fall outside the canvas included: a frame is decoded only up to its last pixel on the canvas.
 class Animation {
  public:
   Animation(std::span<const uint8_t> bytes, uint64_t maxPixels) : in_{bytes}, maxPixels_(maxPixels) {}
@@ -163,6 +203,7 @@ class Animation {
       else if (introducer == 0x2C) ok = readFrame();
       if (!ok) break;
     }
+    if (canvasHoldsFrame_) finishFrame(std::move(canvas_));
     if (result_.frames.empty()) return std::nullopt;
     return std::move(result_);
   }
@@ -179,7 +220,7 @@ class Animation {
     in_.u8();  // background colour index: browsers clear to transparent instead
     in_.u8();  // pixel aspect ratio
     if (flags & 0x80) globalPalette_ = readPalette(in_, 2 << (flags & 7));
-    else globalPalette_.fill(0xFF000000u);
+    else globalPalette_.fill(kNotInTable);
     return in_.ok;
   }
 
@@ -189,57 +230,54 @@ class Animation {
     std::vector<uint8_t> body;
     if (!readSubBlocks(in_, &body)) return false;
     if (body.size() >= 4) {
-      control_.disposal = (body[0] >> 2) & 7;
+      control_.disposal = disposalOf((body[0] >> 2) & 7);
       control_.delayHundredths = body[1] | (body[2] << 8);
       control_.transparentIndex = (body[0] & 1) ? body[3] : -1;
     }
     return true;
   }
 
+  // False ends the animation: a damaged frame, or one that does not fit the budget.
   bool readFrame() {
-    const int left = in_.u16(), top = in_.u16(), width = in_.u16(), height = in_.u16();
+    FrameHeader frame;
+    frame.left = in_.u16();
+    frame.top = in_.u16();
+    frame.width = in_.u16();
+    frame.height = in_.u16();
     const uint8_t flags = in_.u8();
+    frame.interlaced = flags & 0x40;
     const Palette palette = (flags & 0x80) ? readPalette(in_, 2 << (flags & 7)) : globalPalette_;
     const int minCodeSize = in_.u8();
     std::vector<uint8_t> data;
-    if (!in_.ok || minCodeSize < 1 || minCodeSize > 8 || !readSubBlocks(in_, &data)) return false;
+    if (!in_.ok || minCodeSize < 1 || minCodeSize > kMaxMinCodeSize || !readSubBlocks(in_, &data)) return false;
+    if (static_cast<uint64_t>(frame.width) * frame.height > maxPixels_) return false;
 
-    const uint64_t framePixels = static_cast<uint64_t>(width) * height;
-    if (framePixels > maxPixels_) return false;
-    if (canvas_.empty() && !startCanvas(left + width, top + height)) return false;
-    const uint64_t canvasPixels = canvas_.size();
-    if (usedPixels_ + canvasPixels > maxPixels_) return false;
-
-    std::vector<uint8_t> indices;
-    if (!decodeLzw(data, minCodeSize, static_cast<size_t>(framePixels), indices)) return false;
-
-    disposePrevious();
     const GraphicControl control = control_;
     control_ = {};
-    const Rect area{std::min(left, width_), std::min(top, height_), std::min(left + width, width_),
-                    std::min(top + height, height_)};
-    if (control.disposal == 3) saved_ = canvas_;
-
-    const std::vector<int> rows = rowOrder(height, flags & 0x40);
-    for (size_t i = 0; i < indices.size(); ++i) {
-      const int x = left + static_cast<int>(i % width);
-      const int y = top + rows[i / width];
-      if (x >= width_ || y >= height_ || indices[i] == control.transparentIndex) continue;
-      canvas_[static_cast<size_t>(y) * width_ + x] = palette[indices[i]];
+    if (canvas_.empty()) {
+      if (!startCanvas(frame.left + frame.width, frame.top + frame.height)) return false;
+    } else if (!finishCanvasFrame()) {
+      return false;
     }
+    const Rect area{std::min(frame.left, width_), std::min(frame.top, height_),
+                    std::min(frame.left + frame.width, width_), std::min(frame.top + frame.height, height_)};
+    const uint64_t work = pixelsToDecode(frame, area);
+    if (work > maxPixels_ - decodedPixels_) return false;
+    decodedPixels_ += work;
 
-    DecodedFrame frame;
-    frame.width = width_;
-    frame.height = height_;
-    frame.pixels = canvas_;
-    frame.delayMs = control.delayHundredths <= 1 ? 100 : control.delayHundredths * 10;
-    result_.frames.push_back(std::move(frame));
-    usedPixels_ += canvasPixels;
-
-    lastDisposal_ = control.disposal;
-    lastArea_ = area;
+    if (control.disposal == Disposal::Previous) saveArea(area);
+    canvasHoldsFrame_ = true;
+    if (!draw(frame, area, palette, control.transparentIndex, work, data, minCodeSize)) {
+      canvasHoldsFrame_ = false;  // half drawn: the frames before it are all there is
+      return false;
+    }
+    canvasDelayMs_ = control.delayHundredths <= 1 ? 100 : control.delayHundredths * 10;
+    canvasDisposal_ = control.disposal;
+    canvasArea_ = area;
     return true;
   }
+
+  uint64_t canvasPixels() const { return static_cast<uint64_t>(width_) * height_; }
 
   // A canvas of zero width or height takes the first frame's extent.
   bool startCanvas(int frameRight, int frameBottom) {
@@ -247,21 +285,91 @@ class Animation {
       width_ = frameRight;
       height_ = frameBottom;
     }
-    const uint64_t pixels = static_cast<uint64_t>(width_) * height_;
-    if (pixels == 0 || pixels > maxPixels_) return false;
-    canvas_.assign(static_cast<size_t>(pixels), 0);
+    if (canvasPixels() == 0 || canvasPixels() > maxPixels_) return false;
+    canvas_.assign(static_cast<size_t>(canvasPixels()), 0);
     return true;
   }
 
-  void disposePrevious() {
-    if (lastDisposal_ == 2) {
-      for (int y = lastArea_.top; y < lastArea_.bottom; ++y)
-        std::fill_n(canvas_.begin() + static_cast<ptrdiff_t>(y) * width_ + lastArea_.left,
-                    lastArea_.right - lastArea_.left, 0u);
-    } else if (lastDisposal_ == 3 && !saved_.empty()) {
-      canvas_.swap(saved_);
+  // Keeps a copy of the frame on the canvas and undoes it as its disposal asks, before the next one is
+  // drawn. False when the copy does not fit beside the canvas, or the frame could not be undone.
+  bool finishCanvasFrame() {
+    if (!canvasHoldsFrame_) return false;
+    if (canvasDisposal_ == Disposal::Previous && !areaSaved_) return false;
+    const uint64_t held = (result_.frames.size() + 2) * canvasPixels() + saved_.size();
+    if (held > maxPixels_) return false;
+    finishFrame(canvas_);
+    canvasHoldsFrame_ = false;
+    if (canvasDisposal_ == Disposal::Background) fillArea(canvasArea_, nullptr);
+    else if (canvasDisposal_ == Disposal::Previous) fillArea(canvasArea_, saved_.data());
+    std::vector<uint32_t>().swap(saved_);
+    areaSaved_ = false;
+    return true;
+  }
+
+  void finishFrame(std::vector<uint32_t> pixels) {
+    DecodedFrame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.pixels = std::move(pixels);
+    frame.delayMs = canvasDelayMs_;
+    result_.frames.push_back(std::move(frame));
+  }
+
+  // Only the area the frame covers comes back, so only it is kept. When even that does not fit beside
+  // the frames and the canvas, nothing is kept and the animation ends before the next frame.
+  void saveArea(const Rect& area) {
+    const uint64_t held = (result_.frames.size() + 1) * canvasPixels() + area.pixels();
+    if (held > maxPixels_) return;
+    saved_.resize(static_cast<size_t>(area.pixels()));
+    for (int y = area.top; y < area.bottom; ++y) {
+      const auto row = canvas_.begin() + static_cast<ptrdiff_t>(y) * width_;
+      std::copy(row + area.left, row + area.right, saved_.begin() + static_cast<ptrdiff_t>(y - area.top) * area.width());
     }
-    lastDisposal_ = 0;
+    areaSaved_ = true;
+  }
+
+  // Fills the area with pixels laid out row by row, or clears it to transparent when there are none.
+  void fillArea(const Rect& area, const uint32_t* pixels) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      const auto row = canvas_.begin() + static_cast<ptrdiff_t>(y) * width_;
+      if (pixels) {
+        std::copy_n(pixels, area.width(), row + area.left);
+        pixels += area.width();
+      } else {
+        std::fill(row + area.left, row + area.right, 0u);
+      }
+    }
+  }
+
+  // Pixels to take from the data up to the frame's last one on the canvas; 0 when none is on it.
+  static uint64_t pixelsToDecode(const FrameHeader& frame, const Rect& area) {
+    if (area.width() <= 0 || area.height() <= 0) return 0;
+    const int shownRows = area.height();  // rows 0 .. shownRows - 1 of the frame are on the canvas
+    uint64_t lastShownRow = 0;
+    uint64_t fileRow = 0;
+    for (RowWalk rows(frame.height, frame.interlaced); !rows.done(); rows.next(), ++fileRow)
+      if (rows.row() < shownRows) lastShownRow = fileRow;
+    return lastShownRow * static_cast<uint64_t>(frame.width) + static_cast<uint64_t>(area.width());
+  }
+
+  bool draw(const FrameHeader& frame, const Rect& area, const Palette& palette, int transparentIndex,
+            uint64_t work, std::span<const uint8_t> data, int minCodeSize) {
+    if (work == 0) return true;
+    RowWalk rows(frame.height, frame.interlaced);
+    int x = 0;
+    uint64_t left = work;
+    return decodeLzw(data, minCodeSize, [&](uint16_t index) {
+      const int y = rows.row();
+      if (x < area.width() && y < area.height() && index != transparentIndex && index < palette.size()) {
+        const uint32_t colour = palette[index];
+        if (colour != kNotInTable) canvas_[static_cast<size_t>(area.top + y) * width_ + area.left + x] = colour;
+      }
+      if (++x == frame.width) {
+        x = 0;
+        rows.next();
+      }
+      return --left > 0;
+    });
   }
 
   Cursor in_;
@@ -271,10 +379,13 @@ class Animation {
   Palette globalPalette_{};
   GraphicControl control_;
   std::vector<uint32_t> canvas_;
-  std::vector<uint32_t> saved_;
-  int lastDisposal_ = 0;
-  Rect lastArea_;
-  uint64_t usedPixels_ = 0;
+  bool canvasHoldsFrame_ = false;  // the canvas shows a whole frame not yet copied into result_
+  int canvasDelayMs_ = 0;
+  Disposal canvasDisposal_ = Disposal::Keep;
+  Rect canvasArea_;
+  std::vector<uint32_t> saved_;  // the canvas under canvasArea_ before its frame was drawn
+  bool areaSaved_ = false;
+  uint64_t decodedPixels_ = 0;
   DecodedImage result_;
 };
 

@@ -2,7 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
 #include "pictures/portable/image_fixtures.h"
+
+// The heap bytes a decode holds at its peak, its result included. Every allocation of this test program
+// carries a small header that says its size and whether it was made while a probe was counting.
+namespace heap_probe {
+std::atomic<bool> counting{false};
+std::atomic<int64_t> held{0};
+std::atomic<int64_t> peak{0};
+constexpr size_t kHeader = 16;  // keeps the alignment malloc gives
+
+size_t peakDuring(const std::function<void()>& run) {
+  held = 0;
+  peak = 0;
+  counting = true;
+  run();
+  counting = false;
+  return static_cast<size_t>(peak.load());
+}
+}  // namespace heap_probe
+
+// Not inlined: a compiler that sees both sides of a replaced pair at a call site takes the header
+// arithmetic for an access outside the object.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  auto* block = static_cast<size_t*>(std::malloc(size + heap_probe::kHeader));
+  if (!block) throw std::bad_alloc();
+  block[0] = size;
+  block[1] = heap_probe::counting ? 1 : 0;
+  if (block[1]) {
+    const int64_t now = heap_probe::held += static_cast<int64_t>(size);
+    for (int64_t was = heap_probe::peak; now > was && !heap_probe::peak.compare_exchange_weak(was, now);) {
+    }
+  }
+  return reinterpret_cast<char*>(block) + heap_probe::kHeader;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (!p) return;
+  auto* block = reinterpret_cast<size_t*>(static_cast<char*>(p) - heap_probe::kHeader);
+  if (block[1]) heap_probe::held -= static_cast<int64_t>(block[0]);
+  std::free(block);
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -99,8 +147,46 @@ INSTANTIATE_TEST_SUITE_P(Gif, GifLayouts,
                                            LayoutCase{"TableKeptFull", 300, 200, 2, 4, false, false, false},
                                            LayoutCase{"EightBitCodes", 257, 130, 8, 256, true, false, false},
                                            LayoutCase{"Interlaced", 7, 19, 2, 4, true, true, false},
-                                           LayoutCase{"LocalPalette", 16, 16, 3, 8, true, false, true}),
+                                           LayoutCase{"LocalPalette", 16, 16, 3, 8, true, false, true},
+                                           LayoutCase{"CodeSize1", 97, 61, 1, 2, true, false, false},
+                                           LayoutCase{"CodeSize1KeptFull", 300, 200, 1, 2, false, false, false},
+                                           LayoutCase{"CodeSize9", 120, 90, 9, 16, true, false, false},
+                                           LayoutCase{"CodeSize11", 300, 200, 11, 256, true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files from other writers, with the smallest minimum code size and one past 8 (whose codes start at 10 bits).
+TEST(GifDecoder, DecodesFilesWithMinimumCodeSizesOtherThanTwoToEight) {
+  const Bytes codeSize1{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x08, 0x00, 0x08, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00,
+                        0xFF, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x08, 0x00, 0x00, 0x01, 0x0E, 0xC2,
+                        0x98, 0x68, 0x01, 0xBA, 0xD7, 0x2F, 0xB1, 0x53, 0xA8, 0x2A, 0x75, 0xEA, 0x01, 0x00, 0x3B};
+  const Bytes codeSize9{
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x08, 0x00, 0x08, 0x00, 0xF3, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x10, 0xEF, 0x25,
+      0x20, 0xDF, 0x4A, 0x30, 0xCF, 0x6F, 0x40, 0xBF, 0x94, 0x50, 0xAF, 0xB9, 0x60, 0x9F, 0xDE, 0x70, 0x8F, 0x03, 0x80,
+      0x7F, 0x28, 0x90, 0x6F, 0x4D, 0xA0, 0x5F, 0x72, 0xB0, 0x4F, 0x97, 0xC0, 0x3F, 0xBC, 0xD0, 0x2F, 0xE1, 0xE0, 0x1F,
+      0x06, 0xF0, 0x0F, 0x2B, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x08, 0x00, 0x00, 0x09, 0x39, 0x00, 0x02, 0x20,
+      0x60, 0x00, 0x04, 0x0A, 0x20, 0x80, 0x80, 0x00, 0x10, 0x18, 0x80, 0x00, 0x03, 0x28, 0x98, 0xE0, 0x82, 0x0A, 0x2A,
+      0x28, 0x40, 0x00, 0x00, 0x18, 0x38, 0xC0, 0x84, 0x01, 0x0C, 0x40, 0x80, 0x85, 0x04, 0x02, 0x40, 0x40, 0x01, 0x03,
+      0x5C, 0x98, 0xA0, 0x01, 0x04, 0x1C, 0x70, 0x21, 0x81, 0x06, 0x1C, 0x70, 0x80, 0x01, 0x01, 0x02, 0x00, 0x3B};
+  const struct {
+    const char* name;
+    const Bytes& gif;
+    const char* indices;  // 8 rows of 8
+  } cases[] = {
+      {"code size 1", codeSize1, "00011100" "00011101" "11101101" "11111010" "00101110" "00111001" "11001001" "10110110"},
+      {"code size 9", codeSize9, "00011122" "00011123" "11101121" "11111210" "22321134" "22311045" "33201647" "32116776"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = decodeGif(c.gif);
+    ASSERT_TRUE(image);
+    std::vector<uint32_t> expected;
+    for (const char* i = c.indices; *i; ++i) {
+      const size_t at = 13 + 3 * static_cast<size_t>(*i - '0');  // the global colour table follows the screen
+      expected.push_back(kOpaque | static_cast<uint32_t>(c.gif[at] << 16 | c.gif[at + 1] << 8 | c.gif[at + 2]));
+    }
+    EXPECT_EQ(image->frames.at(0).pixels, expected);
+  }
+}
 
 // Four frames over a red background: leave in place, restore the previous canvas, restore to background
 // (transparent, as browsers do), with a transparent index and the 100 ms floor for a zero delay.
@@ -130,6 +216,64 @@ TEST(GifDecoder, ComposesAnimationFramesWithTheirDisposalAndDelays) {
     EXPECT_EQ(image->frames[i].delayMs, delays[i]);
     EXPECT_EQ(image->frames[i].width, 4);
   }
+}
+
+// Browsers take the undefined method 4 for 3 and leave the frame in place for 5 to 7.
+TEST(GifDecoder, DisposalMethodsBeyondThreeActAsBrowsersPlayThem) {
+  const std::vector<uint32_t> palette{kRed, kGreen, kBlue, kWhite};
+  const uint32_t R = kOpaque | kRed, G = kOpaque | kGreen, W = kOpaque | kWhite;
+  const std::vector<uint32_t> restored{R, R, R, W}, kept{R, G, R, W};
+  const struct {
+    int method;
+    const std::vector<uint32_t>& lastFrame;
+  } cases[] = {{3, restored}, {4, restored}, {1, kept}, {5, kept}, {6, kept}, {7, kept}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    auto image = decodeGif(makeGif(2, 2, palette, {fullFrame(2, 2, {0, 0, 0, 0}), frameAt(1, 0, 1, 1, {1}, 0, c.method),
+                                                   frameAt(1, 1, 1, 1, {3})}));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frames.size(), 3u);
+    EXPECT_EQ(image->frames[2].pixels, c.lastFrame);
+  }
+}
+
+// Packs codes of one width, low bits first, as a GIF's image data holds them.
+Bytes packCodes(const std::vector<int>& codes, int width) {
+  Bytes out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (int code : codes) {
+    bits |= static_cast<uint32_t>(code) << count;
+    for (count += width; count >= 8; count -= 8, bits >>= 8) out.push_back(static_cast<uint8_t>(bits));
+  }
+  if (count > 0) out.push_back(static_cast<uint8_t>(bits));
+  return out;
+}
+
+// Browsers draw an index the colour table does not hold as transparent: what was on the canvas stays.
+TEST(GifDecoder, IndexesPastTheColourTableLeaveTheCanvasAsItWas) {
+  const uint32_t R = kOpaque | kRed, G = kOpaque | kGreen, B = kOpaque | kBlue;
+  GifFrame underneath = fullFrame(4, 1, {0, 0, 0, 0});
+  underneath.localPalette = {kRed, kRed};
+  GifFrame over = fullFrame(4, 1, {1, 5, 2, 7});  // a table of 4 entries with 3-bit codes
+  auto shortTable = decodeGif(makeGif(4, 1, {kRed, kGreen, kBlue, kWhite}, {underneath, over}, 3));
+  ASSERT_TRUE(shortTable);
+  EXPECT_EQ(shortTable->frames.at(0).pixels, (std::vector<uint32_t>{R, R, R, R}));
+  EXPECT_EQ(shortTable->frames.at(1).pixels, (std::vector<uint32_t>{G, R, B, R}));
+
+  auto noTable = decodeGif(makeGif(2, 1, {}, {fullFrame(2, 1, {0, 1})}));
+  ASSERT_TRUE(noTable);
+  EXPECT_EQ(noTable->frames.at(0).pixels, (std::vector<uint32_t>{kClear, kClear}));
+
+  // With a minimum code size of 9 a literal may name index 300, past any colour table.
+  Bytes wide = makeGif(2, 1, {kRed, kGreen}, {});
+  wide.pop_back();
+  wide.insert(wide.end(), {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 9});
+  fixtures::putSubBlocks(wide, packCodes({512, 1, 300, 513}, 10));
+  wide.push_back(0x3B);
+  auto pastByte = decodeGif(wide);
+  ASSERT_TRUE(pastByte);
+  EXPECT_EQ(pastByte->frames.at(0).pixels, (std::vector<uint32_t>{G, kClear}));
 }
 
 TEST(GifDecoder, ClipsFramesToTheCanvasAndSizesAnEmptyCanvasByTheFirstFrame) {
@@ -209,6 +353,66 @@ TEST(GifDecoder, RefusesHostileFiles) {
       {"frame of 65535 x 65535", withData(2, fixtures::lzwEncode({1}, 2), 65535, 65535, 1)},
   };
   for (const auto& c : cases) EXPECT_FALSE(decodeGif(c.gif)) << c.name;
+}
+
+// The file with its 8192 x 8192 screen made 512 x 512: three 4 x 4 frames, each restoring what was under it.
+Bytes restorePreviousOnALargeScreen() {
+  return Bytes{
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x00, 0x02, 0x00, 0x02, 0xF3, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x10, 0xEF, 0x25,
+      0x20, 0xDF, 0x4A, 0x30, 0xCF, 0x6F, 0x40, 0xBF, 0x94, 0x50, 0xAF, 0xB9, 0x60, 0x9F, 0xDE, 0x70, 0x8F, 0x03, 0x80,
+      0x7F, 0x28, 0x90, 0x6F, 0x4D, 0xA0, 0x5F, 0x72, 0xB0, 0x4F, 0x97, 0xC0, 0x3F, 0xBC, 0xD0, 0x2F, 0xE1, 0xE0, 0x1F,
+      0x06, 0xF0, 0x0F, 0x2B, 0x21, 0xF9, 0x04, 0x0C, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
+      0x04, 0x00, 0x00, 0x04, 0x08, 0x10, 0xC8, 0x20, 0x41, 0xB8, 0x14, 0x87, 0x08, 0x00, 0x21, 0xF9, 0x04, 0x0C, 0x0A,
+      0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x04, 0x08, 0x10, 0xC8, 0x20, 0x41,
+      0xB8, 0x14, 0x87, 0x08, 0x00, 0x21, 0xF9, 0x04, 0x0C, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04,
+      0x00, 0x04, 0x00, 0x00, 0x04, 0x08, 0x10, 0xC8, 0x20, 0x41, 0xB8, 0x14, 0x87, 0x08, 0x00, 0x3B};
+}
+
+// Everything the decoder holds at once, kept frames and working copies, fits in the pixel budget: frames
+// that would not fit end the animation.
+TEST(GifDecoder, PeakMemoryStaysWithinThePixelBudget) {
+  const Bytes gif = restorePreviousOnALargeScreen();
+  constexpr uint64_t kScreen = 512 * 512;
+  constexpr size_t kSlack = 64 * 1024;  // the file's data and the containers' own bookkeeping
+  constexpr uint64_t kSavedArea = 4 * 4;
+  const struct {
+    uint64_t budget;
+    size_t frames;
+  } cases[] = {{kScreen, 1}, {kScreen * 3 + kSavedArea, 3}, {kScreen * 3 + kSavedArea - 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    size_t frames = 0;
+    const size_t peak = heap_probe::peakDuring([&] {
+      auto image = decodeGif(gif, c.budget);
+      frames = image ? image->frames.size() : 0;
+    });
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_LE(peak, c.budget * 4 + kSlack);
+  }
+}
+
+// A frame far larger than the screen: only its pixels on the screen are kept, and its data are decoded only
+// up to the last of them.
+TEST(GifDecoder, PixelsOutsideTheCanvasAreNotKept) {
+  const Bytes gif = makeGif(1, 1, {kRed, kGreen}, {fullFrame(1000, 1000, std::vector<uint8_t>(1000 * 1000, 1))});
+  std::optional<DecodedImage> image;
+  const size_t peak = heap_probe::peakDuring([&] { image = decodeGif(gif); });
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->frames.at(0).pixels, (std::vector<uint32_t>{kOpaque | kGreen}));
+  EXPECT_LT(peak, gif.size() + 64 * 1024);
+}
+
+// Pixels decoded only to be clipped count against the budget like shown ones: three 200-wide frames on a
+// screen one pixel wide take 9801 pixels each to reach their last shown one.
+TEST(GifDecoder, PixelsDecodedOutsideTheCanvasCountAgainstTheBudget) {
+  std::vector<GifFrame> frames;
+  for (uint8_t i = 0; i < 3; ++i) frames.push_back(fullFrame(200, 50, std::vector<uint8_t>(200 * 50, i)));
+  const Bytes gif = makeGif(1, 50, {kRed, kGreen, kBlue, kWhite}, frames);
+  auto image = decodeGif(gif, 2 * 9801);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->frames.size(), 2u);
+  EXPECT_EQ(image->frames[1].pixels, std::vector<uint32_t>(50, kOpaque | kGreen));
+  EXPECT_EQ(decodeGif(gif, 3 * 9801)->frames.size(), 3u);
 }
 
 TEST(GifDecoder, KeepsOnlyTheFramesThatFitThePixelBudget) {

@@ -60,8 +60,10 @@ inline Bytes lzwEncode(const std::vector<uint8_t>& indices, int minCodeSize, boo
       prefix = indices[i];
     }
     emit(prefix);
-    // The reader adds one more entry on reading the last code and may widen its codes before the end code.
-    if (!firstAfterClear && nextCode < 4096 && nextCode + 1 > (1 << codeSize) && codeSize < 12) ++codeSize;
+    // The reader, one entry behind, widens its codes once its next entry reaches the width: it adds one on
+    // reading the last code unless that code came first after a clear.
+    const int readerNextCode = firstAfterClear ? endCode + 1 : nextCode;
+    if (readerNextCode >= (1 << codeSize) && codeSize < 12) ++codeSize;
   }
   emit(endCode);
   if (bitCount > 0) packed.push_back(static_cast<uint8_t>(bits & 0xFF));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "pictures/portable/image_fixtures.h"
 
 namespace {
@@ -74,13 +77,40 @@ std::vector<uint32_t> rainbow() {
 
 INSTANTIATE_TEST_SUITE_P(
     Pcx, PcxLayouts,
-    ::testing::Values(LayoutCase{"BlackAndWhite", 1, 1, 2, {0x000000, 0xFFFFFF}, false},
+    ::testing::Values(LayoutCase{"TwoColours", 1, 1, 2, {kSixteen.begin(), kSixteen.begin() + 2}, false},
                       LayoutCase{"FourColours", 2, 1, 4, {kSixteen.begin(), kSixteen.begin() + 4}, false},
                       LayoutCase{"SixteenPacked", 4, 1, 16, kSixteen, false},
                       LayoutCase{"SixteenInFourPlanes", 1, 4, 16, kSixteen, false},
                       LayoutCase{"EightInThreePlanes", 1, 3, 8, {kSixteen.begin(), kSixteen.begin() + 8}, false},
                       LayoutCase{"PaletteAtTheEnd", 8, 1, 256, rainbow(), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 7 x 31 picture as netpbm writes it, its two colours in the header; with the header's palette zeroed,
+// the same picture in black and white.
+TEST(PcxDecoder, OneBitPicturesTakeTheTwoColoursOfTheHeader) {
+  const Bytes rows{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0xBE, 0x1A, 0x06, 0x00, 0x00, 0xC1,
+                   0xD0, 0x7A, 0xAC, 0x7E, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1,
+                   0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE, 0xC1, 0xFE};
+  constexpr uint32_t kFirst = 0xF70B6D, kSecond = 0xE620A7;
+  Bytes coloured = makePcx(7, 31, 1, 1, 1, {}, {kFirst, kSecond});
+  coloured.insert(coloured.end(), rows.begin(), rows.end());
+  Bytes zeroed = makePcx(7, 31, 1, 1, 1, {});
+  zeroed.insert(zeroed.end(), rows.begin(), rows.end());
+
+  auto inColour = decodePcx(coloured);
+  auto blackAndWhite = decodePcx(zeroed);
+  ASSERT_TRUE(inColour);
+  ASSERT_TRUE(blackAndWhite);
+  const std::vector<uint32_t>& grey = blackAndWhite->frames[0].pixels;
+  ASSERT_EQ(grey.size(), 7u * 31);
+  std::vector<uint32_t> expected;
+  for (uint32_t pixel : grey) {
+    ASSERT_TRUE(pixel == 0xFF000000u || pixel == 0xFFFFFFFFu);
+    expected.push_back(kOpaque | (pixel == 0xFF000000u ? kFirst : kSecond));
+  }
+  EXPECT_EQ(std::count(grey.begin(), grey.end(), 0xFF000000u), 96);  // both colours occur
+  EXPECT_EQ(inColour->frames[0].pixels, expected);
+}
 
 TEST(PcxDecoder, EightBitsWithoutAPaletteAreGreyLevels) {
   const Bytes rows{0x00, 0x7F, 0xC8, 0xFF};  // 0xC8 and 0xFF must be stored as runs of one
@@ -117,9 +147,24 @@ TEST(PcxDecoder, RunsMayCrossRowsAndBeEmpty) {
   EXPECT_EQ(image->frames[0].pixels.back(), 0xFF555555);
 }
 
+// A cut inside an 8-bit picture's palette fails too: only a file that ends right after the rows, with no
+// palette at all, is a picture in grey levels.
 TEST(PcxDecoder, EveryTruncationFails) {
-  const Bytes pcx = trueColourPcx();
-  for (size_t cut = 0; cut < pcx.size(); ++cut) EXPECT_FALSE(decodePcx(std::span(pcx).first(cut))) << "cut at " << cut;
+  const Bytes rows{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
+  const Bytes eightBits = makePcx(4, 3, 8, 1, 4, rows, {}, rainbow());
+  const struct {
+    const char* name;
+    Bytes pcx;
+    size_t rowsEnd;  // where a cut leaves a picture without a palette
+  } cases[] = {{"true colour", trueColourPcx(), SIZE_MAX}, {"8 bits", eightBits, eightBits.size() - 769}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(decodePcx(c.pcx));
+    for (size_t cut = 0; cut < c.pcx.size(); ++cut) {
+      if (cut == c.rowsEnd) continue;
+      EXPECT_FALSE(decodePcx(std::span(c.pcx).first(cut))) << "cut at " << cut;
+    }
+  }
 }
 
 TEST(PcxDecoder, RefusesHostileHeaders) {
