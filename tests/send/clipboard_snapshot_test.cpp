@@ -137,7 +137,7 @@ TEST(ClipboardSnapshot, AnEmptyClipboardIsRestoredEmptyWithoutTheMarker) {
 }
 
 TEST(ClipboardSnapshot, TheMarkerOfAnEarlierSendIsNotSavedTwice) {
-  ASSERT_TRUE(putTextOnClipboard(L"an earlier phrase"));
+  ASSERT_TRUE(promiseOnClipboard(textContent(L"an earlier phrase")));
   ClipboardSnapshot snapshot;
   ASSERT_TRUE(snapshot.save());
   for (const auto& saved : snapshot.formats()) EXPECT_NE(saved.format, historyExclusionFormat());
@@ -182,7 +182,7 @@ TEST_P(BusyClipboard, GivesUpWithoutTouchingTheClipboard) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, BusyClipboard,
     ::testing::Values(BusyCase{"Save", [] { return ClipboardSnapshot().save(); }},
-                      BusyCase{"PutText", [] { return putTextOnClipboard(L"phrase"); }},
+                      BusyCase{"PutText", [] { return promiseOnClipboard(textContent(L"phrase")); }},
                       BusyCase{"Restore", [] { return ClipboardSnapshot().restore(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

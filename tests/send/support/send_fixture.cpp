@@ -135,6 +135,30 @@ TempStore::TempStore(const std::vector<std::wstring>& phrases) {
 
 TempStore::~TempStore() { DeleteFileW(path_.c_str()); }
 
+TempPictureFile::TempPictureFile() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  static int counter = 0;
+  path_ = std::wstring(temp) + L"tavolin-send-picture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++counter) + L".bmp";
+  const int width = 4, height = 3, stride = 12;  // 4 pixels × 3 bytes, already a multiple of 4
+  BITMAPINFOHEADER info{sizeof(info), width, height, 1, 24, BI_RGB};
+  info.biSizeImage = stride * height;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + info.biSizeImage;
+  Bytes bytes(file.bfSize);
+  std::memcpy(bytes.data(), &file, sizeof(file));
+  std::memcpy(bytes.data() + sizeof(file), &info, sizeof(info));
+  for (DWORD i = 0; i < info.biSizeImage; ++i) bytes[file.bfOffBits + i] = static_cast<unsigned char>(i * 21);
+  UniqueHandle out = adoptFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  if (out) WriteFile(out.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+TempPictureFile::~TempPictureFile() { DeleteFileW(path_.c_str()); }
+
 namespace {
 
 TypingTarget* gTarget = nullptr;

@@ -48,6 +48,19 @@ class TempStore {
   std::wstring path_;
 };
 
+// A small 24-bit BMP file in the temporary folder while the object lives.
+class TempPictureFile {
+ public:
+  TempPictureFile();
+  ~TempPictureFile();
+  TempPictureFile(const TempPictureFile&) = delete;
+  TempPictureFile& operator=(const TempPictureFile&) = delete;
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
 // A foreground window whose multi-line edit box has the keyboard focus and records the keys it gets.
 class TypingTarget {
  public:
