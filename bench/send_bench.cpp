@@ -1,22 +1,24 @@
-// Latency of a phrase send, from the call to the user's clipboard being back, of the 40 ms wait alone, and
-// of the clipboard work that makes up the rest. Run twice: with a line of text on the clipboard, and with a
-// full-screen screenshot (the largest thing users commonly have there).
+// Latency of a send, from the call to the user's clipboard being back (promised), against the 40 ms wait
+// alone, with a line of text and with a full-screen screenshot (the largest thing users commonly have)
+// on the user's clipboard. Each is measured twice: with the user's content copied afresh before every
+// send (the snapshot reads it), and with sends in a row (each takes over what the last one gave back).
+// At the end the screenshot is read back and compared with what was put, pixel for pixel.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench_clock.h"
-#include "core/app_state.h"
-#include "core/phrase_store.h"
-#include "core/text.h"
+#include "core/handles.h"
 #include "send/send_pipeline.h"
 
 namespace {
 
 constexpr int sends = 50;
+const std::wstring phrase = L"您好，请稍等，马上为您查询 😀";
 
 struct Figures {
   double median;
@@ -28,10 +30,11 @@ Figures figuresOf(std::vector<double> samples) {
   return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 95 / 100)]};
 }
 
-template <typename F>
-Figures measure(F&& run) {
+// Runs `prepare` untimed, then times `run`, `sends` times.
+Figures measure(const std::function<void()>& prepare, const std::function<void()>& run) {
   std::vector<double> samples;
   for (int i = 0; i < sends; ++i) {
+    prepare();
     const double start = nowMs();
     run();
     samples.push_back(nowMs() - start);
@@ -39,48 +42,66 @@ Figures measure(F&& run) {
   return figuresOf(samples);
 }
 
-void putUserText() {
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard) return;
+// Fills the clipboard as another program would (opened without an owner, so we do not own the result).
+void putAsAnotherProgram(UINT format, HANDLE data) {
+  if (!OpenClipboard(nullptr)) return;
   EmptyClipboard();
+  if (!SetClipboardData(format, data)) {
+    if (format == CF_BITMAP) DeleteObject(data);
+    else GlobalFree(data);
+  }
+  CloseClipboard();
+}
+
+void putUserText() {
   const std::wstring text = L"the user's own line of text";
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
   std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(GlobalLock(block)));
   GlobalUnlock(block);
-  if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+  putAsAnotherProgram(CF_UNICODETEXT, block);
+}
+
+// A 1920 × 1080 screen-compatible bitmap with a distinct colour pattern, and its pixels.
+std::vector<unsigned char> gScreenshotPixels;
+
+std::vector<unsigned char> pixelsOf(HBITMAP bitmap, HDC screen) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1920, 1080, 1, 32, BI_RGB};
+  std::vector<unsigned char> pixels(4u * 1920 * 1080);
+  if (GetDIBits(screen, bitmap, 0, 1080, pixels.data(), &info, DIB_RGB_COLORS) != 1080) return {};
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;  // the unused byte of a 32-bit screen pixel
+  return pixels;
 }
 
 void putScreenshot() {
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard) return;
-  EmptyClipboard();
   HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 1920, 1080);
-  HDC memory = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 1920, 1080, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  if (gScreenshotPixels.empty()) {
+    gScreenshotPixels.resize(4u * 1920 * 1080);
+    for (size_t i = 0; i < gScreenshotPixels.size(); ++i)
+      gScreenshotPixels[i] = i % 4 == 3 ? 0 : static_cast<unsigned char>(i * 7 + i / 7681);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1920, 1080, 1, 32, BI_RGB};
+  HBITMAP bitmap = CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, gScreenshotPixels.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
-  if (!SetClipboardData(CF_BITMAP, bitmap)) DeleteObject(bitmap);
+  putAsAnotherProgram(CF_BITMAP, bitmap);
+}
+
+bool screenshotIsBack() {
+  OpenedClipboard clipboard = openClipboardRetrying();
+  HANDLE bitmap = clipboard ? GetClipboardData(CF_BITMAP) : nullptr;
+  if (!bitmap) return false;
+  HDC screen = GetDC(nullptr);
+  const bool same = pixelsOf(static_cast<HBITMAP>(bitmap), screen) == gScreenshotPixels;
+  ReleaseDC(nullptr, screen);
+  return same;
 }
 
 }  // namespace
 
 int main() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  appState.databasePath = std::wstring(temp) + L"tavolin-send-bench-" + std::to_wstring(GetCurrentProcessId()) + L".edb";
-  appState.sendRule = 1;
-  PhraseStore::create(appState.databasePath);
-  {
-    PhraseStore store;
-    store.open(appState.databasePath);
-    store.append(text::toUtf8(L"您好，请稍等，马上为您查询 😀"));
-    store.close();
-  }
-  // A chat-like window in this process with the focus: it pastes each phrase, so each send lasts until
-  // its paste has read the phrase, as in real use.
+  // A chat-like window in this process with the focus: it pastes each phrase during the send's wait, as
+  // a quick target does in real use.
   HWND chat = CreateWindowExW(0, L"STATIC", L"send bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
                               nullptr, nullptr, nullptr);
   HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 380, 260, chat,
@@ -89,22 +110,29 @@ int main() {
   SetFocus(edit);
   waitPumping(200, 0);
 
-  const Figures wait = measure([] { waitPumping(40, 0); });
+  const Figures wait = measure([] {}, [] { waitPumping(40, 0); });
   std::printf("send_bench: waitPumping(40 ms) alone: median %.2f ms, p95 %.2f ms\n", wait.median, wait.p95);
+  const auto nothing = [] {};
   for (auto [name, fill] : {std::pair{"text", &putUserText}, std::pair{"screenshot 1920x1080", &putScreenshot}}) {
-    fill();
     bool allSent = true;
-    const Figures send = measure([&] { allSent = sendPhrase(0) && allSent; });
+    const auto send = [&] { allSent = sendText(phrase, SendKey::enter) && allSent; };
+    const Figures fresh = measure(fill, send);
+    fill();
+    const Figures inARow = measure(nothing, send);
+    std::printf("send_bench: %s on the clipboard, %d sends each: sendText median %.2f ms (%.3f x wait), p95 %.2f ms "
+                "copied afresh; median %.2f ms (%.3f x wait), p95 %.2f ms in a row%s\n",
+                name, sends, fresh.median, fresh.median / 40.0, fresh.p95, inARow.median, inARow.median / 40.0,
+                inARow.p95, allSent ? "" : " (some sends failed)");
+
     ClipboardSnapshot snapshot;
-    const Figures save = measure([&] { snapshot.save(); });
-    const Figures put = measure([] { putTextOnClipboard(L"您好，请稍等，马上为您查询 😀"); });
-    const Figures restore = measure([&] { snapshot.restore(); });
-    std::printf("send_bench: %s on the clipboard, %d sends: sendPhrase median %.2f ms, p95 %.2f ms%s\n", name, sends,
-                send.median, send.p95, allSent ? "" : " (some sends failed)");
-    std::printf("send_bench:   own work (medians): save %.2f + put %.2f + restore %.2f = %.2f ms\n", save.median,
-                put.median, restore.median, save.median + put.median + restore.median);
+    const Figures save = measure(fill, [&] { snapshot.save(); });
+    const Figures restore = measure(nothing, [&] { snapshot.restore(); });
+    std::printf("send_bench:   own work (medians): save %.2f ms, restore %.2f ms\n", save.median, restore.median);
   }
+  putScreenshot();
+  for (int i = 0; i < 3; ++i) sendText(phrase, SendKey::enter);
+  std::printf("send_bench: screenshot back pixel for pixel after sends: %s\n", screenshotIsBack() ? "yes" : "NO");
+  finishClipboardPromises();
   DestroyWindow(chat);
-  DeleteFileW(appState.databasePath.c_str());
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "floatbar/bar_place.h"
-#include "pictures/picture_panel.h"
+#include "pictures/picture_send.h"
 #include "send/send_pipeline.h"
 
 namespace {
@@ -28,7 +28,9 @@ App::~App() {
   settings_.reset();
   list_.reset();
   if (HWND panel = picturePanel()) DestroyWindow(panel);
+  setPicturePanelEvents(nullptr);
   bar_.reset();
+  finishClipboardPromises();  // what is still promised on the clipboard is rendered before the program ends
 }
 
 bool App::start() {
@@ -37,7 +39,8 @@ bool App::start() {
     createWithSeeds(databasePath_);
   }
   preferences_ = readPreferences(settingsPath_);
-  publishLegacyState();
+  setPicturePanelEvents(this);
+  publishPicturePaths();
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, screenSize());
   bar_ = FloatBar::create(*this, savedBarPlace_);
   if (!bar_) return false;
@@ -46,12 +49,9 @@ bool App::start() {
   return true;
 }
 
-void App::publishLegacyState() const {
-  appState.databasePath = databasePath_;
+void App::publishPicturePaths() const {
   appState.pictureFolder = dataFolder_ + L"\\Picture";
   appState.pictureIniPath = appState.pictureFolder + L"\\Picture.ini";
-  appState.sendRule = preferences_.sendKey == SendKey::enter ? 1 : preferences_.sendKey == SendKey::ctrlEnter ? 2 : 0;
-  appState.residentList = preferences_.residentList ? 1 : 0;
 }
 
 bool App::isDialogMessage(MSG& msg) {
@@ -145,7 +145,16 @@ void App::refillList() {
 
 void App::rowChosen(int row) {
   order_saver::finish();  // row r must be record r + 1, also just after the order was changed
-  if (sendPhrase(row) && !preferences_.residentList && list_) ui::hide(list_->window());
+  if (!files::exists(databasePath_)) return;
+  // The store is read and closed first: a nested send started while this one waits opens it too.
+  std::wstring phrase;
+  {
+    PhraseStore store;
+    if (!store.open(databasePath_, true)) return;
+    store.goTo(row + 1);
+    phrase = text::fromUtf8(store.read());
+  }
+  if (sendText(phrase, preferences_.sendKey) && !preferences_.residentList && list_) ui::hide(list_->window());
 }
 
 // The store in the order the list shows: orders still being saved are in, and rows dragged in the running
@@ -192,6 +201,10 @@ void App::keepTopmostOrder() {}
 
 // ---- The picture panel ----
 
+void App::pictureChosen(const std::wstring& picturePath) {
+  if (sendPicture(picturePath, preferences_.sendKey) && !preferences_.residentList) ui::hide(picturePanel());
+}
+
 void App::togglePicturePanel() {
   if (settingsOpen()) return;
   if (list_) ui::hide(list_->window());
@@ -226,7 +239,7 @@ void App::setOtherWindowsEnabled(bool enabled) {
 void App::preferenceChanged(SettingsWindow::Preference which, const Preferences& now) {
   using P = SettingsWindow::Preference;
   preferences_ = now;
-  publishLegacyState();
+  publishPicturePaths();
   bool saved = true;
   switch (which) {
     case P::sendKey:

@@ -8,13 +8,14 @@
 #include "core/preferences.h"
 #include "floatbar/float_bar.h"
 #include "phraselist/phrase_list_window.h"
+#include "pictures/picture_panel.h"
 #include "settings/settings_window.h"
 
 // The one coordinator. It owns the preferences, the data paths and the windows, and it alone shows, hides,
 // places, enables and destroys them: the windows report what the user did and the coordinator decides what
 // follows (a row chosen → the phrase is sent → the list hides unless it is resident; the bar moved → the list
 // and the panel follow; the settings closed → the list is refilled or placed again).
-class App final : FloatBar::Events, PhraseList::Events, SettingsWindow::Events {
+class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, SettingsWindow::Events {
  public:
   // Works on the data folder given (the user's, or a test's own).
   explicit App(std::wstring dataFolder);
@@ -54,6 +55,8 @@ class App final : FloatBar::Events, PhraseList::Events, SettingsWindow::Events {
   void deleteRequested(int row) override;
   void orderChanged(const std::vector<std::wstring>& rows) override;
   void menuClosed() override;
+  // PicturePanelEvents
+  void pictureChosen(const std::wstring& picturePath) override;
   // SettingsWindow::Events
   void preferenceChanged(SettingsWindow::Preference which, const Preferences& now) override;
   void dataRestored() override;
@@ -71,7 +74,7 @@ class App final : FloatBar::Events, PhraseList::Events, SettingsWindow::Events {
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
-  void publishLegacyState() const;
+  void publishPicturePaths() const;
   HWND picturePanel() const;
 
   const std::wstring dataFolder_;

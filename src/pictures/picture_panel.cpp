@@ -18,7 +18,6 @@
 #include "pictures/image_decode.h"
 #include "pictures/image_kind.h"
 #include "pictures/picture_box.h"
-#include "pictures/picture_send.h"
 
 namespace {
 
@@ -38,6 +37,7 @@ UniqueBrush gHintBrush;
 UniqueFont gHintFont;
 PictureFileChooser gChooser = nullptr;
 PictureNumberDraw gNumberDraw = nullptr;
+PicturePanelEvents* gEvents = nullptr;
 PictureMessage gShowMessage = nullptr;
 
 std::wstring slotKey(PictureSlot slot) { return text::decimal(slot); }
@@ -162,9 +162,17 @@ void onCreate(HWND panel) {
   if (!files::exists(appState.pictureFolder)) CreateDirectoryW(appState.pictureFolder.c_str(), nullptr);
 }
 
+// An empty slot (hidden "×" or empty record) chooses nothing. The button's own flag, not IsWindowVisible,
+// which would also ask whether the panel is shown.
+void chooseSlotPicture(PictureSlot slot) {
+  const std::wstring record = slotRecord(slot);
+  const bool filled = (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0;
+  if (filled && !record.empty() && gEvents) gEvents->pictureChosen(record);
+}
+
 void onCommand(int id, int code) {
   if (id >= 1 && id <= kPictureSlotCount) {
-    if (code == kPictureBoxLeftClick) sendSlotPicture(id);
+    if (code == kPictureBoxLeftClick) chooseSlotPicture(id);
     if (code == kPictureBoxRightClick) replaceSlotPicture(id);
   } else if (id > 10 && id <= 10 + kPictureSlotCount && code == BN_CLICKED) {
     clearSlot(id - 10);
@@ -293,6 +301,7 @@ void clearSlot(PictureSlot slot) {
   ShowWindow(slotButton(slot), SW_HIDE);
 }
 
+void setPicturePanelEvents(PicturePanelEvents* events) { gEvents = events; }
 void setPictureFileChooser(PictureFileChooser chooser) { gChooser = chooser; }
 void setPictureNumberDraw(PictureNumberDraw draw) { gNumberDraw = draw; }
 void setPictureMessage(PictureMessage show) { gShowMessage = show; }

@@ -14,6 +14,16 @@ inline constexpr int kPictureSlotCount = 10;
 inline constexpr int kPicturePanelWidth = 178;
 inline constexpr int kPicturePanelHeight = 460;
 
+// What the panel reports: a left click on a filled slot chooses its picture. The coordinator sets it.
+class PicturePanelEvents {
+ public:
+  virtual void pictureChosen(const std::wstring& picturePath) = 0;
+
+ protected:
+  ~PicturePanelEvents() = default;
+};
+void setPicturePanelEvents(PicturePanelEvents* events);
+
 HWND picturePanelWindow();  // null until first loaded
 void loadPicturePanel();    // creates the panel and shows it without activation
 void placePicturePanel(const RECT& bar, SIZE screen);  // beside the bar; nothing while the panel does not exist

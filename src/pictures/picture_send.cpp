@@ -4,13 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/handles.h"
-#include "core/settings_file.h"
 #include "core/text.h"
-#include "core/ui.h"
 #include "pictures/image_decode.h"
 #include "send/send_pipeline.h"
 
@@ -74,22 +71,8 @@ Bytes pngOf(const DecodedFrame& frame) {
   return png;
 }
 
-UniqueGlobal globalCopy(const void* data, size_t size) {
-  UniqueGlobal block(GlobalAlloc(GMEM_MOVEABLE, size));
-  if (!block) return block;
-  void* target = GlobalLock(block.get());
-  if (!target) return {};
-  std::memcpy(target, data, size);
-  GlobalUnlock(block.get());
-  return block;
-}
-
-// Hands the block to the open clipboard; the clipboard owns it from a successful call on.
-bool place(UINT format, UniqueGlobal& block) {
-  if (!block || !SetClipboardData(format, block.get())) return false;
-  block.release();
-  return true;
-}
+// Hands freshly encoded bytes to the clipboard that a reader has open; empty bytes mean the encoding failed.
+bool renderBytes(UINT format, const Bytes& bytes) { return !bytes.empty() && setClipboardBytes(format, bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -131,40 +114,21 @@ std::string htmlClipboardText(const std::wstring& picturePath) {
   return result;
 }
 
-bool copyPictureToClipboard(const std::wstring& path) {
-  const std::optional<DecodedImage> image = decodeImageFile(path);
-  if (!image || image->frames.empty()) return false;
-  const DecodedFrame& first = image->frames.front();
-  const std::string html = htmlClipboardText(path);
-  const Bytes dib = dibOf(first), png = pngOf(first);
-  UniqueGlobal htmlBlock = globalCopy(html.c_str(), html.size() + 1);
-  UniqueGlobal dibBlock = globalCopy(dib.data(), dib.size());
-  UniqueGlobal pngBlock = png.empty() ? UniqueGlobal() : globalCopy(png.data(), png.size());
-  if (!htmlBlock || !dibBlock) return false;
-
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard || !EmptyClipboard()) return false;
-  bool placed = place(RegisterClipboardFormatW(L"HTML Format"), htmlBlock);
-  placed = place(RegisterClipboardFormatW(L"PNG"), pngBlock) || placed;
-  placed = place(CF_DIB, dibBlock) || placed;
-  if (placed) putHistoryExclusionMarker();
-  return placed;
+std::optional<ClipboardContent> pictureContent(const std::wstring& picturePath) {
+  std::optional<DecodedImage> image = decodeImageFile(picturePath);
+  if (!image || image->frames.empty()) return std::nullopt;
+  // Shared by the promises, which may be rendered after this function has returned.
+  const auto first = std::make_shared<const DecodedFrame>(std::move(image->frames.front()));
+  const std::string html = htmlClipboardText(picturePath);
+  return ClipboardContent{
+      {RegisterClipboardFormatW(L"HTML Format"),
+       [html](UINT format) { return setClipboardBytes(format, html.c_str(), html.size() + 1); }},
+      {RegisterClipboardFormatW(L"PNG"), [first](UINT format) { return renderBytes(format, pngOf(*first)); }},
+      {CF_DIB, [first](UINT format) { return renderBytes(format, dibOf(*first)); }},
+  };
 }
 
-void sendSlotPicture(PictureSlot slot) {
-  const std::wstring record = SettingsFile::read(appState.pictureIniPath, L"Picture", text::decimal(slot));
-  // The button's own flag, not IsWindowVisible, which would also ask whether the panel is shown.
-  const bool filled = (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0;
-  if (!filled || record.empty()) return;
-  ClipboardSnapshot snapshot;
-  if (snapshot.save()) {
-    const DWORD before = GetClipboardSequenceNumber();
-    if (copyPictureToClipboard(record)) {
-      ui::processPendingEvents();
-      pasteAndSend(snapshot);
-    } else if (GetClipboardSequenceNumber() != before) {
-      snapshot.restore();  // emptied but not filled: no paste, the user's contents go back
-    }
-  }
-  if (appState.residentList == 0) ui::hide(picturePanelWindow());
+bool sendPicture(const std::wstring& picturePath, SendKey key) {
+  std::optional<ClipboardContent> content = pictureContent(picturePath);
+  return content && sendContent(std::move(*content), key);
 }

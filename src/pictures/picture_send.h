@@ -1,21 +1,22 @@
 #pragma once
+#include <optional>
 #include <string>
 
-#include "pictures/picture_panel.h"
+#include "core/preferences.h"
+#include "send/clipboard.h"
 
-// Pastes a slot's picture into the window that has the keyboard focus, the way a phrase is pasted: the
-// user's clipboard is saved, the picture put on it, Ctrl+V and the send key pressed, the clipboard put back.
+// Pastes a picture into the window that has the keyboard focus, through the same send as a phrase: the
+// user's clipboard saved, the picture promised on it, Ctrl+V, the send key, the clipboard given back.
 
-// The left click on a filled slot. An empty slot (hidden "×" or empty record) does nothing. When the
-// picture cannot be put on the clipboard no key is pressed and the user's clipboard stays as it was.
-// Afterwards the panel hides unless the list is resident.
-void sendSlotPicture(PictureSlot slot);
+// True when the paste ran; false when the file cannot be read as a picture or the send was refused, in
+// which case no key was pressed and the user's clipboard is as it was.
+bool sendPicture(const std::wstring& picturePath, SendKey key);
 
-// Puts the picture on the clipboard as a browser puts a copied image there: "HTML Format" with an <img>
-// naming the file (so programs that read HTML show an animated GIF animated), the first frame as CF_DIB
-// and as "PNG". False when the file cannot be read as a picture or the clipboard cannot be opened or
-// filled; the clipboard is then untouched or empty.
-bool copyPictureToClipboard(const std::wstring& path);
+// The picture as a browser puts a copied image on the clipboard: "HTML Format" with an <img> naming the
+// file (so programs that read HTML show an animated GIF animated), then the first frame as "PNG" and as
+// CF_DIB (laid on white), each encoded only when a program asks for it. Nothing when the file cannot be
+// read as a picture.
+std::optional<ClipboardContent> pictureContent(const std::wstring& picturePath);
 
 // The "file:" URL of a local path: forward slashes, every byte outside letters, digits and "-._~/:"
 // percent-encoded from the UTF-8 form.
@@ -24,3 +25,4 @@ std::string pictureFileUrl(const std::wstring& path);
 // The "HTML Format" clipboard text (UTF-8, without a terminating zero) for a fragment holding one <img>
 // of the file: the description header with the byte offsets of the document and of the fragment.
 std::string htmlClipboardText(const std::wstring& picturePath);
+

@@ -2,96 +2,44 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
-// Pastes content into the window that has the keyboard focus: save the user's clipboard, put the content
-// on it, Ctrl+V, wait while messages keep flowing, the send key, put the user's clipboard back.
-//
-// Order of any send:
-//   ClipboardSnapshot snapshot;
-//   if (!snapshot.save()) return;                   // nothing changed
-//   if (!<put the content, e.g. putTextOnClipboard>) { snapshot.restore(); return; }
-//   ui::processPendingEvents();
-//   pasteAndSend(snapshot);
+#include "core/preferences.h"
+#include "send/clipboard.h"
+#include "send/clipboard_snapshot.h"
 
-// The clipboard, opened by this thread for as long as the object lives (closed on every path).
-class OpenedClipboard {
- public:
-  OpenedClipboard(OpenedClipboard&& other) noexcept : open_(other.open_) { other.open_ = false; }
-  OpenedClipboard& operator=(OpenedClipboard&&) = delete;
-  OpenedClipboard(const OpenedClipboard&) = delete;
-  OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-  ~OpenedClipboard() {
-    if (open_) CloseClipboard();
-  }
-  explicit operator bool() const { return open_; }
+// Pastes content into the window that has the keyboard focus, the same way for phrases and pictures:
+//   1. the user's clipboard is saved (ClipboardSnapshot::save);
+//   2. the content is promised on the clipboard, owned by our hidden window (promiseOnClipboard);
+//   3. Ctrl+V;
+//   4. a 40 ms wait with messages flowing: the one place a send handles window messages of this thread,
+//      so a target of this thread, and a send started from one of its handlers, can run meanwhile;
+//   5. the send key;
+//   6. once the target has read the content (at most a second later), the user's clipboard is promised
+//      back, each format rebuilt from the snapshot only when someone reads it.
+// A send started during another one's wait (nested) pastes its content and leaves the user's clipboard to
+// the outer send, which gives it back at its end.
 
- private:
-  friend OpenedClipboard openClipboardRetrying();
-  explicit OpenedClipboard(bool open) : open_(open) {}
+// Sends the content (at least one format). True when the paste ran; false when it did not (the user's
+// clipboard could not be saved or replaced), in which case the user's clipboard is as it was and no key
+// was pressed.
+bool sendContent(ClipboardContent content, SendKey key);
+// Sends a text as CF_UNICODETEXT.
+bool sendText(const std::wstring& text, SendKey key);
 
-  bool open_;
-};
+// The content of a text: CF_UNICODETEXT with its terminating zero.
+ClipboardContent textContent(const std::wstring& text);
 
-// Opens the clipboard for this program, trying again for up to half a second while another program holds
-// it; window messages keep being handled meanwhile. Test the result before using the clipboard.
-OpenedClipboard openClipboardRetrying();
-
-// The registered format that keeps clipboard history and clipboard managers from recording what this
-// program puts on the clipboard, its own content and the restored user's content alike.
-UINT historyExclusionFormat();
-// Adds that marker to the clipboard, which this thread must have open and emptied.
-bool putHistoryExclusionMarker();
-
-// How a saved format's bytes are kept: a copy of its memory block, or the serialised form of the graphics
-// object the clipboard holds for it (rebuilt at each restore).
-enum class SavedKind {
-  memory,        // the bytes of the global memory block
-  bitmap,        // a packed 32-bit bottom-up DIB: BITMAPINFOHEADER then the pixels
-  palette,       // a LOGPALETTE with its entries
-  enhMetafile,   // the enhanced metafile's bits
-  metafilePict,  // mapping mode, x extent, y extent (three LONGs), then the metafile's bits
-};
-
-// One clipboard format as saved.
-struct SavedFormat {
-  UINT format = 0;
-  std::wstring name;  // registered name; empty for predefined formats
-  SavedKind kind = SavedKind::memory;
-  std::vector<unsigned char> bytes;
-};
-
-// Every format the clipboard holds (at most 101 of them, in the clipboard's own order), kept for one send.
-class ClipboardSnapshot {
- public:
-  static constexpr size_t maxFormats = 101;
-
-  // False, leaving the snapshot as it was, when the clipboard could not be opened or a format could not
-  // be copied: a send must then stop before it changes the clipboard.
-  bool save();
-  // Empties the clipboard and puts every saved format back; false when the clipboard could not be opened.
-  bool restore() const;
-  const std::vector<SavedFormat>& formats() const { return formats_; }
-
- private:
-  std::vector<SavedFormat> formats_;
-};
+// The program calls this once before it ends (after its last send, before its message loop is left):
+// gives the user's clipboard back if that could not be done yet, and renders everything still promised,
+// so the clipboard keeps its content when the owner window is gone. Destroying the owner window also
+// renders everything (WM_RENDERALLFORMATS), but only while that window's thread still runs.
+void finishClipboardPromises();
 
 // Waits the interval (unit 0 milliseconds, 1 seconds, 2 minutes, 3 hours) while handling every window
 // message that arrives, then returns true.
 bool waitPumping(int interval, int unit);
 // Presses the keys as one chord: all down in order, then all up in the same order.
 void pressChord(BYTE k1, BYTE k2 = 0, BYTE k3 = 0);
-// The key of appState.sendRule: 1 Enter, 2 Ctrl+Enter, anything else none.
-void pressSendKey();
-// Replaces the clipboard's contents by the text (CF_UNICODETEXT, with the history marker), promised and
-// handed over when the target reads it; false when the clipboard could not be opened or filled.
-bool putTextOnClipboard(const std::wstring& text);
-// The common tail of a send: Ctrl+V, a 40 ms wait with messages flowing, the send key, then (once the
-// target has read a promised phrase, or after a second at most) the restore.
-void pasteAndSend(const ClipboardSnapshot& snapshot);
+// Enter, Ctrl+Enter, or nothing.
+void pressSendKey(SendKey key);
 
-// Pastes the phrase of list row `row` (record row + 1). True when the paste ran; false when it did not
-// (no store file or an unreadable one, or the user's clipboard could not be saved or replaced), in which
-// case the user's clipboard is as it was and no key was pressed.
-bool sendPhrase(int row);

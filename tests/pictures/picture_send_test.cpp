@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "floatbar/float_bar.h"
 #include "pictures/picture_fixtures.h"
+#include "send/send_pipeline.h"
 
 using namespace picture_fixtures;
 
@@ -113,9 +113,9 @@ PngLook pngLook(const std::string& png) {
   return {image.width, image.height, static_cast<uint32_t>(pixels[0] << 16 | pixels[1] << 8 | pixels[2])};
 }
 
-using CopyPictureTest = PanelTest;
+using PictureContentTest = PanelTest;
 
-TEST_F(CopyPictureTest, PutsHtmlNamingTheFileAndTheFirstFrameAsDibAndPng) {
+TEST_F(PictureContentTest, OffersHtmlNamingTheFileAndTheFirstFrameAsDibAndPng) {
   const struct {
     std::wstring path;
     uint32_t topLeft, bottomRight;
@@ -125,9 +125,11 @@ TEST_F(CopyPictureTest, PutsHtmlNamingTheFileAndTheFirstFrameAsDibAndPng) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(text::toUtf8(c.path));
-    putUserText(L"user");
-    ASSERT_TRUE(copyPictureToClipboard(c.path));
+    std::optional<ClipboardContent> content = pictureContent(c.path);
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(promiseOnClipboard(std::move(*content)));
     const ClipboardView view = readClipboard();
+    EXPECT_TRUE(view.formats.count(historyExclusionFormat()));
     EXPECT_NE(view.html.find("src=\"" + pictureFileUrl(c.path) + "\""), std::string::npos) << view.html;
     EXPECT_EQ(headerNumber(view.html, "EndHTML"), std::strlen(view.html.c_str()));
     ASSERT_GE(view.dib.size(), sizeof(BITMAPINFOHEADER) + 8 * 8 * 4);
@@ -140,15 +142,9 @@ TEST_F(CopyPictureTest, PutsHtmlNamingTheFileAndTheFirstFrameAsDibAndPng) {
   }
 }
 
-TEST_F(CopyPictureTest, AFileThatIsNoPictureLeavesTheClipboardAlone) {
-  const std::wstring paths[] = {source(L"note.gif", "not a picture"), sources + L"\\missing.png"};
-  for (const auto& path : paths) {
-    putUserText(L"user text");
-    const DWORD before = GetClipboardSequenceNumber();
-    EXPECT_FALSE(copyPictureToClipboard(path));
-    EXPECT_EQ(GetClipboardSequenceNumber(), before);
-    EXPECT_EQ(readClipboard().text, L"user text");
-  }
+TEST_F(PictureContentTest, AFileThatIsNoPictureHasNone) {
+  EXPECT_FALSE(pictureContent(source(L"note.gif", "not a picture")));
+  EXPECT_FALSE(pictureContent(sources + L"\\missing.png"));
 }
 
 // A window of this process that has the keyboard focus, standing for the chat program: it notes what the
@@ -173,7 +169,7 @@ LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class SendSlotPictureTest : public PanelTest {
+class SendPictureTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
@@ -187,9 +183,6 @@ class SendSlotPictureTest : public PanelTest {
     SetForegroundWindow(gTarget.window);
     SetFocus(gTarget.window);
     ASSERT_TRUE(pumpUntil([] { return GetForegroundWindow() == gTarget.window; }));
-    openPanel();
-    appState.sendRule = 0;
-    appState.residentList = 0;
   }
 
   void TearDown() override {
@@ -209,39 +202,28 @@ class SendSlotPictureTest : public PanelTest {
   }
 };
 
-TEST_F(SendSlotPictureTest, PastesThePictureFormatsAndPutsTheUsersClipboardBack) {
-  fill(4, source(L"动图.gif", kAnimatedGif));
+TEST_F(SendPictureTest, PastesThePictureFormatsThenTheKeyAndPutsTheUsersClipboardBack) {
+  const std::wstring gif = source(L"动图.gif", kAnimatedGif);
   putUserText(L"the user's own words");
 
-  sendSlotPicture(4);
-  ASSERT_TRUE(pumpUntil([] { return gTarget.pasted; }));
+  ASSERT_TRUE(sendPicture(gif, SendKey::enter));
+  ASSERT_TRUE(gTarget.pasted);  // during the send's own wait
   const ClipboardView& atPaste = gTarget.atPaste;
   EXPECT_TRUE(atPaste.formats.count(RegisterClipboardFormatW(L"HTML Format")));
   EXPECT_TRUE(atPaste.formats.count(RegisterClipboardFormatW(L"PNG")));
   EXPECT_TRUE(atPaste.formats.count(CF_DIB));
-  EXPECT_NE(atPaste.html.find(pictureFileUrl(record(4))), std::string::npos);
-  EXPECT_TRUE(pumpUntil([] { return readClipboard().text == L"the user's own words"; }));
-  EXPECT_FALSE(IsWindowVisible(picturePanelWindow()));
+  EXPECT_NE(atPaste.html.find(pictureFileUrl(gif)), std::string::npos);
+  EXPECT_EQ(pngLook(atPaste.png).width, 8u);
+  EXPECT_EQ(readClipboard().text, L"the user's own words");
+  EXPECT_EQ(keysSoFar(), (std::vector<WPARAM>{VK_CONTROL, 'V', VK_RETURN}));
 }
 
-TEST_F(SendSlotPictureTest, AResidentListKeepsThePanelOpen) {
-  appState.residentList = 1;
-  fill(3, source(L"p.png", kPng));
-  sendSlotPicture(3);
-  ASSERT_TRUE(pumpUntil([] { return gTarget.pasted; }));
-  EXPECT_TRUE(IsWindowVisible(picturePanelWindow()));
-}
-
-TEST_F(SendSlotPictureTest, NothingToPasteMeansNoKeysAndAnUntouchedClipboard) {
-  fill(3, source(L"p.png", kPng));
-  fill(5, source(L"p.png", kPng));
-  DeleteFileW(record(5).c_str());  // the copy vanished behind the program's back
-  fill(6, source(L"p.png", kPng));
-  SettingsFile::write(appState.pictureIniPath, L"Picture", L"6", L"");  // the record was emptied
+TEST_F(SendPictureTest, NothingToPasteMeansNoKeysAndAnUntouchedClipboard) {
+  const std::wstring paths[] = {source(L"note.gif", "not a picture"), sources + L"\\missing.png"};
   putUserText(L"keep me");
   const DWORD before = GetClipboardSequenceNumber();
 
-  for (PictureSlot slot : {1, 5, 6}) sendSlotPicture(slot);  // 1 was never filled
+  for (const auto& path : paths) EXPECT_FALSE(sendPicture(path, SendKey::enter));
   EXPECT_TRUE(keysSoFar().empty());
   EXPECT_EQ(readClipboard().text, L"keep me");
   EXPECT_EQ(GetClipboardSequenceNumber(), before);

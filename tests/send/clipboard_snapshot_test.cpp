@@ -88,31 +88,75 @@ struct SnapshotCase {
 
 void PrintTo(const SnapshotCase& c, std::ostream* os) { *os << c.name; }
 
-class SnapshotRoundTrip : public ::testing::TestWithParam<SnapshotCase> {};
+// What another process reads from the clipboard, while this thread answers its render requests.
+std::map<UINT, Bytes> readInAnotherProcess() {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring reader = exe;
+  reader.erase(reader.find_last_of(L"\\/") + 1);
+  reader += L"clipboard_reader.exe";
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring out = std::wstring(temp) + L"tavolin-clipboard-read-" + std::to_wstring(GetCurrentProcessId());
+  std::wstring commandLine = L"\"" + reader + L"\" \"" + out + L"\"";
+  STARTUPINFOW startup{sizeof(startup)};
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    ADD_FAILURE() << "could not start " << testing::PrintToString(reader);
+    return {};
+  }
+  const UniqueHandle process(started.hProcess), thread(started.hThread);
+  EXPECT_TRUE(pumpUntil([&] { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }, 20000));
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.get(), &exitCode);
+  EXPECT_EQ(exitCode, 0u) << "the reader could not write what it read";
+  std::map<UINT, Bytes> contents = readContentsFile(out);
+  DeleteFileW(out.c_str());
+  return contents;
+}
 
-TEST_P(SnapshotRoundTrip, EmptiedClipboardGetsEveryFormatBackUnchanged) {
-  std::vector<Placed> placed;
-  for (auto place : GetParam().formats) placed.push_back(place());
-  std::vector<std::pair<UINT, HANDLE>> handles;
-  for (const auto& p : placed) handles.emplace_back(p.format, p.data);
-  fillClipboard(handles);
-  const auto before = clipboardContents();
-  for (const auto& p : placed) {
-    if (!before.count(p.format) && p.expected.empty())
-      GTEST_SKIP() << "this system keeps no zero-byte clipboard format (Windows 8 and later, Wine)";
-    ASSERT_TRUE(before.count(p.format)) << "format " << p.format << " was not put";
-    ASSERT_EQ(before.at(p.format), p.expected) << "format " << p.format << " as put";
+class SnapshotRoundTrip : public ::testing::TestWithParam<SnapshotCase> {
+ protected:
+  // Puts the case's formats as a program would, saves them, empties the clipboard and restores them;
+  // `before` is what the clipboard held.
+  void saveEmptyAndRestore() {
+    std::vector<Placed> placed;
+    for (auto place : GetParam().formats) placed.push_back(place());
+    std::vector<std::pair<UINT, HANDLE>> handles;
+    for (const auto& p : placed) handles.emplace_back(p.format, p.data);
+    fillClipboard(handles);
+    before = clipboardContents();
+    for (const auto& p : placed) {
+      if (!before.count(p.format) && p.expected.empty())
+        GTEST_SKIP() << "this system keeps no zero-byte clipboard format (Windows 8 and later, Wine)";
+      ASSERT_TRUE(before.count(p.format)) << "format " << p.format << " was not put";
+      ASSERT_EQ(before.at(p.format), p.expected) << "format " << p.format << " as put";
+    }
+
+    ClipboardSnapshot snapshot;
+    ASSERT_TRUE(snapshot.save());
+    fillClipboard({});
+    ASSERT_TRUE(clipboardContents().empty());
+    ASSERT_TRUE(snapshot.restore());
   }
 
-  ClipboardSnapshot snapshot;
-  ASSERT_TRUE(snapshot.save());
-  fillClipboard({});
-  ASSERT_TRUE(clipboardContents().empty());
-  ASSERT_TRUE(snapshot.restore());
+  std::map<UINT, Bytes> before;
+};
 
+TEST_P(SnapshotRoundTrip, EmptiedClipboardGetsEveryFormatBackUnchanged) {
+  saveEmptyAndRestore();
+  if (IsSkipped() || HasFatalFailure()) return;
   // Formats the system derives (other text forms, the device-independent forms of a bitmap) included.
   EXPECT_EQ(clipboardContents(), before);
   EXPECT_TRUE(IsClipboardFormatAvailable(historyExclusionFormat())) << "the restore is kept out of history";
+}
+
+// The restored formats are promises this thread renders when asked: another program asks across
+// processes, and the system derives its formats from the rendered ones there too.
+TEST_P(SnapshotRoundTrip, AnotherProcessReadsEveryFormatBackUnchanged) {
+  saveEmptyAndRestore();
+  if (IsSkipped() || HasFatalFailure()) return;
+  EXPECT_EQ(readInAnotherProcess(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +181,7 @@ TEST(ClipboardSnapshot, AnEmptyClipboardIsRestoredEmptyWithoutTheMarker) {
 }
 
 TEST(ClipboardSnapshot, TheMarkerOfAnEarlierSendIsNotSavedTwice) {
-  ASSERT_TRUE(putTextOnClipboard(L"an earlier phrase"));
+  ASSERT_TRUE(promiseOnClipboard(textContent(L"an earlier phrase")));
   ClipboardSnapshot snapshot;
   ASSERT_TRUE(snapshot.save());
   for (const auto& saved : snapshot.formats()) EXPECT_NE(saved.format, historyExclusionFormat());
@@ -182,7 +226,7 @@ TEST_P(BusyClipboard, GivesUpWithoutTouchingTheClipboard) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, BusyClipboard,
     ::testing::Values(BusyCase{"Save", [] { return ClipboardSnapshot().save(); }},
-                      BusyCase{"PutText", [] { return putTextOnClipboard(L"phrase"); }},
+                      BusyCase{"PutText", [] { return promiseOnClipboard(textContent(L"phrase")); }},
                       BusyCase{"Restore", [] { return ClipboardSnapshot().restore(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -35,6 +35,7 @@ TEST_P(WaitPumping, LastsTheIntervalInItsUnitAndHandlesMessagesMeanwhile) {
   HWND window = CreateWindowExW(0, ui::registerClass(L"TavolinWaitCounter", countingProc), L"", 0, 0, 0, 0, 0,
                                 HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_TRUE(window);
+  gHandled = 0;
   PostMessageW(window, WM_APP, 0, 0);
 
   LARGE_INTEGER frequency, start, end;

@@ -8,96 +8,6 @@
 #include "core/ui.h"
 #include "send/send_pipeline.h"
 
-void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats) {
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard) return;
-  EmptyClipboard();
-  for (auto [format, data] : formats) SetClipboardData(format, data);
-}
-
-HGLOBAL globalBlock(const void* bytes, size_t size) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (block && size) {
-    std::memcpy(GlobalLock(block), bytes, size);
-    GlobalUnlock(block);
-  }
-  return block;
-}
-
-HGLOBAL globalText(const std::wstring& text) { return globalBlock(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
-
-Bytes bitmapPixels(HBITMAP bitmap) {
-  BITMAP bm{};
-  if (!GetObjectW(bitmap, sizeof(bm), &bm)) return {};
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, bm.bmHeight, 1, 32, BI_RGB};
-  Bytes pixels(4u * bm.bmWidth * bm.bmHeight);
-  HDC screen = GetDC(nullptr);
-  GetDIBits(screen, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
-Bytes formatContents(UINT format) {
-  HANDLE data = GetClipboardData(format);
-  if (!data) return {};
-  switch (format) {
-    case CF_BITMAP:
-    case CF_DSPBITMAP:
-      return bitmapPixels(static_cast<HBITMAP>(data));
-    case CF_PALETTE: {
-      Bytes entries(GetPaletteEntries(static_cast<HPALETTE>(data), 0, 0, nullptr) * sizeof(PALETTEENTRY));
-      GetPaletteEntries(static_cast<HPALETTE>(data), 0, entries.size() / sizeof(PALETTEENTRY),
-                        reinterpret_cast<PALETTEENTRY*>(entries.data()));
-      return entries;
-    }
-    case CF_ENHMETAFILE:
-    case CF_DSPENHMETAFILE: {
-      Bytes bits(GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), 0, nullptr));
-      GetEnhMetaFileBits(static_cast<HENHMETAFILE>(data), bits.size(), bits.data());
-      return bits;
-    }
-    case CF_METAFILEPICT:
-    case CF_DSPMETAFILEPICT: {
-      const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(data));
-      if (!pict) return {};
-      Bytes bits(3 * sizeof(LONG) + GetMetaFileBitsEx(pict->hMF, 0, nullptr));
-      const LONG head[3] = {pict->mm, pict->xExt, pict->yExt};
-      std::memcpy(bits.data(), head, sizeof(head));
-      GetMetaFileBitsEx(pict->hMF, bits.size() - sizeof(head), bits.data() + sizeof(head));
-      GlobalUnlock(data);
-      return bits;
-    }
-    default: {
-      Bytes bytes(GlobalSize(data));
-      if (!bytes.empty()) {
-        std::memcpy(bytes.data(), GlobalLock(data), bytes.size());
-        GlobalUnlock(data);
-      }
-      return bytes;
-    }
-  }
-}
-
-std::map<UINT, Bytes> clipboardContents() {
-  std::map<UINT, Bytes> contents;
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard) return contents;
-  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f))
-    if (f != historyExclusionFormat()) contents[f] = formatContents(f);
-  return contents;
-}
-
-std::wstring clipboardText() {
-  OpenedClipboard clipboard = openClipboardRetrying();
-  if (!clipboard) return L"<clipboard busy>";
-  HANDLE data = GetClipboardData(CF_UNICODETEXT);
-  if (!data) return L"<no text>";
-  std::wstring text(static_cast<const wchar_t*>(GlobalLock(data)));
-  GlobalUnlock(data);
-  return text;
-}
-
 TestPicture::TestPicture() {
   pixels.resize(4u * width * height);
   for (int y = 0; y < height; ++y)
@@ -134,6 +44,30 @@ TempStore::TempStore(const std::vector<std::wstring>& phrases) {
 }
 
 TempStore::~TempStore() { DeleteFileW(path_.c_str()); }
+
+TempPictureFile::TempPictureFile() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  static int counter = 0;
+  path_ = std::wstring(temp) + L"tavolin-send-picture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++counter) + L".bmp";
+  const int width = 4, height = 3, stride = 12;  // 4 pixels × 3 bytes, already a multiple of 4
+  BITMAPINFOHEADER info{sizeof(info), width, height, 1, 24, BI_RGB};
+  info.biSizeImage = stride * height;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + info.biSizeImage;
+  Bytes bytes(file.bfSize);
+  std::memcpy(bytes.data(), &file, sizeof(file));
+  std::memcpy(bytes.data() + sizeof(file), &info, sizeof(info));
+  for (DWORD i = 0; i < info.biSizeImage; ++i) bytes[file.bfOffBits + i] = static_cast<unsigned char>(i * 21);
+  UniqueHandle out = adoptFileHandle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  if (out) WriteFile(out.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+TempPictureFile::~TempPictureFile() { DeleteFileW(path_.c_str()); }
 
 namespace {
 

@@ -7,21 +7,8 @@
 #include <vector>
 
 #include "core/handles.h"
+#include "support/clipboard_contents.h"
 #include "support/wait.h"
-
-using Bytes = std::vector<unsigned char>;
-
-
-// Replaces the clipboard's contents by these format/handle pairs (the clipboard owns them afterwards).
-void fillClipboard(const std::vector<std::pair<UINT, HANDLE>>& formats);
-HGLOBAL globalBlock(const void* bytes, size_t size);
-HGLOBAL globalText(const std::wstring& text);
-// What the open clipboard holds for one format, comparable across a save and a restore: the memory bytes,
-// or for graphics objects their 32-bit pixels, palette entries or metafile bits.
-Bytes formatContents(UINT format);
-// Every format the clipboard holds with its contents, leaving out the history marker.
-std::map<UINT, Bytes> clipboardContents();
-std::wstring clipboardText();
 
 // A 32-bit bottom-up picture with a colour for every pixel, and a bitmap made from it as a screenshot
 // would be (compatible with the screen).
@@ -32,7 +19,6 @@ struct TestPicture {
   TestPicture();
   HBITMAP toScreenBitmap() const;
 };
-Bytes bitmapPixels(HBITMAP bitmap);
 
 // A phrase store with the given phrases in the temporary folder, named by appState.databasePath while
 // the object lives.
@@ -42,6 +28,19 @@ class TempStore {
   ~TempStore();
   TempStore(const TempStore&) = delete;
   TempStore& operator=(const TempStore&) = delete;
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// A small 24-bit BMP file in the temporary folder while the object lives.
+class TempPictureFile {
+ public:
+  TempPictureFile();
+  ~TempPictureFile();
+  TempPictureFile(const TempPictureFile&) = delete;
+  TempPictureFile& operator=(const TempPictureFile&) = delete;
   const std::wstring& path() const { return path_; }
 
  private:
