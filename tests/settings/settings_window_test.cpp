@@ -12,6 +12,7 @@
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "settings/backup_restore.h"
 #include "settings/settings_window.h"
 #include "support/settings_support.h"
 
@@ -490,6 +491,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreFailure,
                                            FailureCase{"ModifyUnsaved", false, kModify, L"【修改】"},
                                            FailureCase{"DeleteUnsaved", false, kDelete, L"【删除】"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A restore that was cancelled leaves the phrases as they were: nothing to report, nothing to refill.
+TEST_F(SettingsWindowTest, CancelledRestoreReportsNoChange) {
+  storePhrases({L"甲", L"乙"});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  c.choose(kNumberList, 1);
+  const BackupDialogs saved = backupDialogs;
+  backupDialogs.chooseDataArchive = [](HWND) { return std::optional<std::wstring>(); };
+  c.click(kRestore);
+  backupDialogs = saved;
+  EXPECT_EQ(events_.restored, 0);
+  EXPECT_EQ(c.selection(kNumberList), 1);
+  EXPECT_EQ(c.editorText(), L"乙");
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{false, false}));
+}
 
 // The window only asks; ending the program is its owner's business.
 TEST_F(SettingsWindowTest, ExitButtonAsksToEndTheProgram) {
