@@ -55,7 +55,7 @@ void App::publishPicturePaths() const {
 }
 
 bool App::isDialogMessage(MSG& msg) {
-  return settingsOpen() && IsDialogMessageW(settings_->window(), &msg);
+  return settingsOpen() && settings_->isDialogMessage(msg);
 }
 
 HWND App::picturePanel() const { return picturePanelWindow(); }

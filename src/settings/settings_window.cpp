@@ -360,6 +360,14 @@ void SettingsWindow::pointAt(int row, const std::wstring& phrase) {
   setEditorText(phrase);
 }
 
+// Escape in the edit box does nothing: once it has seen dialog keys, a multi-line edit box closes its
+// parent on Escape, and a half-written phrase would be lost with the window.
+bool SettingsWindow::isDialogMessage(MSG& msg) {
+  if (!window_) return false;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd == controls_.编辑框1) return true;
+  return IsDialogMessageW(window_, &msg);
+}
+
 void SettingsWindow::onNumberChosen() {
   PhraseStore store;
   store.open(places_.databasePath, true);

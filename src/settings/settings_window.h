@@ -64,6 +64,9 @@ class SettingsWindow final : public Window<SettingsWindow> {
   bool isOpen() const { return window_ != nullptr; }
   // Selects number entry `row` (0-based, clamped like any selection) and puts phrase into the edit box.
   void pointAt(int row, const std::wstring& phrase);
+  // For the message loop: Tab and the arrow keys move between the controls as in a dialog; true when the
+  // message was handled here.
+  bool isDialogMessage(MSG& msg);
 
  private:
   struct Controls {

@@ -12,11 +12,10 @@
 #include <set>
 #include <thread>
 
-#include "core/app_state.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/settings_file.h"
-#include "core/startup.h"
+#include "core/shell_folders.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "settings/portable/zip_fixtures.h"
@@ -90,7 +89,6 @@ class BackupRestore : public ::testing::Test {
                      }};
     gShown.clear();
     gChosen.reset();
-    appState.phrasesChanged = 0;
   }
   void TearDown() override {
     backupDialogs = saved_;
@@ -226,7 +224,6 @@ TEST_F(BackupRestore, RestoresTheBackedUpDataByteForByte) {
   EXPECT_EQ(gShown[0].text, L"备份文件已还原！");
   EXPECT_EQ(gShown[0].title, L"还原");
   EXPECT_EQ(snapshot(data()), before);
-  EXPECT_EQ(appState.phrasesChanged, 1);
   EXPECT_TRUE(leftOvers().empty()) << leftOvers()[0];
 }
 
@@ -292,7 +289,6 @@ TEST_F(BackupRestore, CancelledRestoreChangesNothing) {
   const auto before = snapshot(data());
   EXPECT_FALSE(restoreDataFrom(nullptr, places_));
   EXPECT_TRUE(gShown.empty());
-  EXPECT_EQ(appState.phrasesChanged, 0);
   EXPECT_EQ(snapshot(data()), before);
 }
 

@@ -1,128 +1,79 @@
-// Drives the real settings window through its controls over a throwaway data folder.
+// Drives the real settings window through its controls over a throwaway data folder; a recording fake
+// of its Events is what the window reported.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
-#include "core/settings_file.h"
-#include "core/startup.h"
 #include "core/text.h"
 #include "core/ui.h"
-#include "phraselist/phrase_list_window.h"
+#include "settings/backup_restore.h"
 #include "settings/settings_window.h"
+#include "support/settings_support.h"
 
 namespace {
 
 using namespace settings_ids;
-
-struct ShownMessage {
-  std::wstring text;
-  std::wstring title;
-  UINT type = 0;
-  bool operator==(const ShownMessage&) const = default;
-};
-
-std::vector<ShownMessage> gShown;
-
-int recordMessage(HWND, const std::wstring& message, const std::wstring& title, UINT type) {
-  gShown.push_back({message, title, type});
-  return IDOK;
-}
+using namespace settings_support;
+using Preference = SettingsWindow::Preference;
 
 std::string narrow(const std::wstring& s) { return text::toUtf8(s); }
 
+bool samePreferences(const Preferences& a, const Preferences& b) {
+  return a.sendKey == b.sendKey && a.residentList == b.residentList && a.f4Enabled == b.f4Enabled &&
+         a.listFontSize == b.listFontSize && a.listWidthStep == b.listWidthStep;
+}
+
+class RecordingEvents final : public SettingsWindow::Events {
+ public:
+  struct Reported {
+    Preference which;
+    Preferences now;
+  };
+  struct Closed {
+    bool phrasesChanged, layoutChanged;
+    bool operator==(const Closed&) const = default;
+  };
+
+  void preferenceChanged(Preference which, const Preferences& now) override { reported.push_back({which, now}); }
+  void dataRestored() override { ++restored; }
+  void settingsClosed(bool phrasesChanged, bool layoutChanged) override {
+    closed.push_back({phrasesChanged, layoutChanged});
+  }
+  void exitRequested() override { ++exits; }
+
+  std::vector<Reported> reported;
+  int restored = 0;
+  std::vector<Closed> closed;
+  int exits = 0;
+};
+
 class SettingsWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One window always counts as loaded, so closing the settings window never ends the test's loop.
-    static const bool keptAlive = (ui::windowLoaded(), true);
-    (void)keptAlive;
-    static int serial = 0;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"tavolin-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(++serial);
-    // Process ids come round again, and a process that ended early (the exit test) left its folder.
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-    std::filesystem::create_directories(folder_);
-    appState = AppState{};
-    appState.databasePath = folder_ + L"\\Tvl.edb";
-    appState.settingsPath = folder_ + L"\\Tvl.ini";
-    appState.listFontSize = 14;
-    appState.listWidth = 9;
-    gShown.clear();
-    setSettingsMessageBox(recordMessage);
+  SettingsWindow* open() {
+    settings_ = SettingsWindow::create(events_, {databasePath_, folder_.path()}, preferences_);
+    return settings_.get();
+  }
+  HWND window() const { return settings_ ? settings_->window() : nullptr; }
+  SettingsControls controls() const { return SettingsControls(window()); }
+  HWND control(int id) const { return controls().control(id); }
+  void storePhrases(const std::vector<std::wstring>& phrases) { settings_support::storePhrases(databasePath_, phrases); }
+  std::vector<std::wstring> storedPhrases() const { return settings_support::storedPhrases(databasePath_); }
+
+  // What closing the window reports: whether phrases and whether the layout changed.
+  RecordingEvents::Closed closeAndReport() {
+    controls().close();
+    EXPECT_FALSE(settings_->isOpen());
+    EXPECT_EQ(events_.closed.size(), 1u);
+    return events_.closed.empty() ? RecordingEvents::Closed{} : events_.closed.back();
   }
 
-  void TearDown() override {
-    if (HWND window = settingsWindow()) DestroyWindow(window);
-    setSettingsMessageBox(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  void storePhrases(const std::vector<std::wstring>& phrases) {
-    ASSERT_TRUE(PhraseStore::create(appState.databasePath));
-    PhraseStore store;
-    ASSERT_TRUE(store.open(appState.databasePath));
-    for (const auto& p : phrases) store.append(text::toUtf8(p));
-    ASSERT_TRUE(store.close());
-  }
-
-  std::vector<std::wstring> storedPhrases() {
-    PhraseStore store;
-    EXPECT_TRUE(store.open(appState.databasePath, true));
-    std::vector<std::wstring> out;
-    for (int n = 1; n <= store.recordCount(); ++n) {
-      store.goTo(n);
-      out.push_back(text::fromUtf8(store.read()));
-    }
-    store.close();
-    return out;
-  }
-
-  static HWND control(int id) { return GetDlgItem(settingsWindow(), id); }
-  static void click(int id) { SendMessageW(control(id), BM_CLICK, 0, 0); }
-  static bool ticked(int id) { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-  // What the combo box sends its parent when the user picks an entry.
-  static void choose(int id, int position) {
-    SendMessageW(control(id), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-    SendMessageW(settingsWindow(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control(id)));
-  }
-  static int selection(int id) { return static_cast<int>(SendMessageW(control(id), CB_GETCURSEL, 0, 0)); }
-  static std::vector<std::wstring> entries(int id) {
-    std::vector<std::wstring> out;
-    const int count = static_cast<int>(SendMessageW(control(id), CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      std::wstring entry(static_cast<size_t>(SendMessageW(control(id), CB_GETLBTEXTLEN, i, 0)), L'\0');
-      SendMessageW(control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
-      out.push_back(entry);
-    }
-    return out;
-  }
-  static std::vector<std::wstring> numbers(int count) {
-    std::vector<std::wstring> out;
-    for (int n = 1; n <= count; ++n) out.push_back(std::to_wstring(n));
-    return out;
-  }
-
-  static std::wstring editorText() { return ui::windowText(control(kEditor)); }
-  static void type(const std::wstring& s) { SetWindowTextW(control(kEditor), s.c_str()); }
-
-  std::wstring setting(const wchar_t* section, const wchar_t* key) {
-    return SettingsFile::read(appState.settingsPath, section, key, L"(missing)");
-  }
-
-  static int editorFontHeight() {
+  int editorFontHeight() const {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(kEditor), WM_GETFONT, 0, 0)), sizeof(font), &font);
     return font.lfHeight;
@@ -134,12 +85,17 @@ class SettingsWindowTest : public ::testing::Test {
     return height;
   }
 
-  std::wstring folder_;
+  ScratchFolder folder_;
+  std::wstring databasePath_ = folder_.file(L"Tvl.edb");
+  Preferences preferences_;
+  RecordedMessages messages_;
+  RecordingEvents events_;
+  std::unique_ptr<SettingsWindow> settings_;
 };
 
 TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  HWND window = settingsWindow();
+  ASSERT_NE(open(), nullptr);
+  HWND window = this->window();
   RECT outer{};
   GetWindowRect(window, &outer);
   EXPECT_EQ(outer.right - outer.left, 684);
@@ -185,12 +141,12 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   }
   std::vector<std::wstring> widths;
   for (int px = 360; px <= 700; px += 10) widths.push_back(std::to_wstring(px) + L"px");
-  EXPECT_EQ(entries(kListWidth), widths);
-  EXPECT_EQ(entries(kFontSize), (std::vector<std::wstring>{L"6", L"8", L"10", L"12", L"14", L"16", L"18", L"20"}));
+  EXPECT_EQ(controls().entries(kListWidth), widths);
+  EXPECT_EQ(controls().entries(kFontSize), (std::vector<std::wstring>{L"6", L"8", L"10", L"12", L"14", L"16", L"18", L"20"}));
 }
 
 TEST_F(SettingsWindowTest, FrameTextIsTwentySevenLinesOfTwentyNineColumns) {
-  ASSERT_NE(loadSettingsModeless(), nullptr);
+  ASSERT_NE(open(), nullptr);
   const std::wstring frame = ui::windowText(control(kFrame));
   std::vector<std::wstring> lines;
   for (size_t start = 0;;) {
@@ -225,63 +181,66 @@ TEST_F(SettingsWindowTest, FrameTextIsTwentySevenLinesOfTwentyNineColumns) {
 
 TEST_F(SettingsWindowTest, OpensOnTheFirstStoredPhrase) {
   storePhrases({L"您好，请问有什么可以帮您？", L"稍等", L"再见"});
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  EXPECT_EQ(entries(kNumberList), numbers(3));
-  EXPECT_EQ(selection(kNumberList), 0);
-  EXPECT_EQ(editorText(), L"您好，请问有什么可以帮您？");
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  EXPECT_EQ(c.entries(kNumberList), numbers(3));
+  EXPECT_EQ(c.selection(kNumberList), 0);
+  EXPECT_EQ(c.editorText(), L"您好，请问有什么可以帮您？");
   EXPECT_EQ(GetFocus(), control(kEditor));
   for (int position = 0; position < 3; ++position)
     EXPECT_EQ(SendMessageW(control(kNumberList), CB_GETITEMDATA, position, 0), position + 1);
 
-  choose(kNumberList, 2);
-  EXPECT_EQ(editorText(), L"再见");
-  EXPECT_TRUE(gShown.empty());
+  c.choose(kNumberList, 2);
+  EXPECT_EQ(c.editorText(), L"再见");
+  EXPECT_TRUE(messages_.shown().empty());
 }
 
 TEST_F(SettingsWindowTest, MissingStoreIsCreatedEmptyWithoutSeeds) {
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  EXPECT_TRUE(files::exists(appState.databasePath));
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  EXPECT_TRUE(files::exists(databasePath_));
   EXPECT_TRUE(storedPhrases().empty());
-  EXPECT_TRUE(entries(kNumberList).empty());
-  EXPECT_EQ(selection(kNumberList), CB_ERR);
-  EXPECT_EQ(editorText(), L"");
+  EXPECT_TRUE(c.entries(kNumberList).empty());
+  EXPECT_EQ(c.selection(kNumberList), CB_ERR);
+  EXPECT_EQ(c.editorText(), L"");
   EXPECT_TRUE(IsWindowEnabled(control(kAdd)));
 }
 
 TEST_F(SettingsWindowTest, StoreThatCannotBeCreatedDisablesAdd) {
-  appState.databasePath = folder_ + L"\\no such folder\\Tvl.edb";
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  EXPECT_FALSE(files::exists(appState.databasePath));
+  databasePath_ = folder_.file(L"no such folder\\Tvl.edb");
+  ASSERT_NE(open(), nullptr);
+  EXPECT_FALSE(files::exists(databasePath_));
   EXPECT_FALSE(IsWindowEnabled(control(kAdd)));
-  EXPECT_TRUE(entries(kNumberList).empty());
+  EXPECT_TRUE(controls().entries(kNumberList).empty());
 }
 
-TEST_F(SettingsWindowTest, ControlsShowTheLoadedSettings) {
+TEST_F(SettingsWindowTest, ControlsShowThePreferencesGiven) {
   struct Case {
-    int fontSize, listWidth, sendRule, resident, hotkeyId;
+    int fontSize, listWidthStep;
+    SendKey sendKey;
+    bool resident, f4;
     int fontSelection, widthSelection;
-    bool enter, ctrl, residentTicked, f4;
   };
   static constexpr Case kCases[] = {
-      {14, 9, 0, 0, 0, 4, 8, false, false, false, false},
-      {20, 40, 1, 1, 33001, 7, 34, true, false, true, true},  // a hand-edited width past the last entry
-      {6, 0, 2, 0, -1, 0, CB_ERR, false, true, false, false},
-      {10, 35, 7, 2, 0, 2, 34, false, false, false, false},
+      {14, 9, SendKey::none, false, false, 4, 8},
+      {20, 40, SendKey::enter, true, true, 7, 34},  // a hand-edited width past the last entry
+      {6, 0, SendKey::ctrlEnter, false, false, 0, CB_ERR},
+      {10, 35, SendKey::none, false, true, 2, 34},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.fontSize * 1000 + c.listWidth);
-    appState.listFontSize = c.fontSize, appState.listWidth = c.listWidth, appState.sendRule = c.sendRule;
-    appState.residentList = c.resident, appState.hotkeyId = c.hotkeyId;
-    ASSERT_NE(loadSettingsModeless(), nullptr);
-    EXPECT_EQ(selection(kFontSize), c.fontSelection);
-    EXPECT_EQ(selection(kListWidth), c.widthSelection);
+    SCOPED_TRACE(c.fontSize * 1000 + c.listWidthStep);
+    preferences_ = {c.sendKey, c.resident, c.f4, c.fontSize, c.listWidthStep};
+    ASSERT_NE(open(), nullptr);
+    const SettingsControls shown = controls();
+    EXPECT_EQ(shown.selection(kFontSize), c.fontSelection);
+    EXPECT_EQ(shown.selection(kListWidth), c.widthSelection);
     EXPECT_EQ(editorFontHeight(), pointsToHeight(c.fontSize));
-    EXPECT_EQ(ticked(kEnterRule), c.enter);
-    EXPECT_EQ(ticked(kCtrlEnterRule), c.ctrl);
-    EXPECT_EQ(ticked(kResident), c.residentTicked);
-    EXPECT_EQ(ticked(kF4), c.f4);
-    EXPECT_EQ(appState.listWidth, c.listWidth);  // showing a setting never changes it
-    DestroyWindow(settingsWindow());
+    EXPECT_EQ(shown.ticked(kEnterRule), c.sendKey == SendKey::enter);
+    EXPECT_EQ(shown.ticked(kCtrlEnterRule), c.sendKey == SendKey::ctrlEnter);
+    EXPECT_EQ(shown.ticked(kResident), c.resident);
+    EXPECT_EQ(shown.ticked(kF4), c.f4);
+    settings_.reset();
+    EXPECT_TRUE(events_.reported.empty());  // showing a preference never changes it
   }
 }
 
@@ -308,27 +267,28 @@ class PhraseEditing : public SettingsWindowTest, public ::testing::WithParamInte
 TEST_P(PhraseEditing, ChangesStoreListAndEditBox) {
   const EditCase& c = GetParam();
   if (!c.stored.empty()) storePhrases(c.stored);
-  ASSERT_NE(loadSettingsModeless(), nullptr);
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls controls = this->controls();
   if (c.chosen >= 0)
-    choose(kNumberList, c.chosen);
+    controls.choose(kNumberList, c.chosen);
   else
     SendMessageW(control(kNumberList), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  type(c.typed);
+  controls.type(c.typed);
 
-  click(c.button);
+  controls.click(c.button);
 
   EXPECT_EQ(storedPhrases(), c.after);
-  EXPECT_EQ(entries(kNumberList), numbers(static_cast<int>(c.after.size())));
-  EXPECT_EQ(selection(kNumberList), c.selected);
-  EXPECT_EQ(editorText(), c.shown);
+  EXPECT_EQ(controls.entries(kNumberList), numbers(static_cast<int>(c.after.size())));
+  EXPECT_EQ(controls.selection(kNumberList), c.selected);
+  EXPECT_EQ(controls.editorText(), c.shown);
   EXPECT_EQ(GetFocus(), control(kEditor));
   if (c.message) {
-    EXPECT_EQ(gShown, std::vector<ShownMessage>{*c.message});
+    EXPECT_EQ(messages_.shown(), std::vector<ShownMessage>{*c.message});
   } else {
-    EXPECT_TRUE(gShown.empty());
+    EXPECT_TRUE(messages_.shown().empty());
   }
   const bool changed = c.message && (*c.message == kAdded || *c.message == kDeleted || *c.message == kModified);
-  EXPECT_EQ(appState.phrasesChanged, changed ? 1 : 0);
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{changed, false}));
 }
 
 const std::vector<std::wstring> kFive = {L"甲", L"乙", L"丙", L"丁", L"戊"};
@@ -353,110 +313,121 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsWindowTest, PhraseWithLineBreaksRoundTrips) {
   storePhrases({L"甲"});
-  ASSERT_NE(loadSettingsModeless(), nullptr);
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
   const std::wstring phrase = L"第一行\r\n第二行\r\n\r\n第四行";
-  type(phrase);
-  click(kAdd);
-  choose(kNumberList, 0);
-  choose(kNumberList, 1);
-  EXPECT_EQ(editorText(), phrase);
+  c.type(phrase);
+  c.click(kAdd);
+  c.choose(kNumberList, 0);
+  c.choose(kNumberList, 1);
+  EXPECT_EQ(c.editorText(), phrase);
   EXPECT_EQ(SendMessageW(control(kEditor), EM_GETLINECOUNT, 0, 0), 4);
   PhraseStore store;
-  ASSERT_TRUE(store.open(appState.databasePath, true));
+  ASSERT_TRUE(store.open(databasePath_, true));
   store.goTo(2);
   EXPECT_EQ(store.read(), text::toUtf8(phrase));  // exactly what the edit box held, CR LF included
 }
 
 TEST_F(SettingsWindowTest, PointingAtARowSelectsItsEntry) {
   storePhrases({L"甲", L"乙", L"丙"});
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  pointSettingsAt(1, L"乙");
-  EXPECT_EQ(selection(kNumberList), 1);
-  EXPECT_EQ(editorText(), L"乙");
-  pointSettingsAt(7, L"丙");  // past the last entry: the last one
-  EXPECT_EQ(selection(kNumberList), 2);
-  type(L"丙改");
-  click(kModify);
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  settings_->pointAt(1, L"乙");
+  EXPECT_EQ(c.selection(kNumberList), 1);
+  EXPECT_EQ(c.editorText(), L"乙");
+  settings_->pointAt(7, L"丙");  // past the last entry: the last one
+  EXPECT_EQ(c.selection(kNumberList), 2);
+  c.type(L"丙改");
+  c.click(kModify);
   EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"甲", L"乙", L"丙改"}));
 }
 
-TEST_F(SettingsWindowTest, EachPreferenceIsWrittenWhenUsed) {
-  ASSERT_NE(loadSettingsModeless(), nullptr);
+// Each use of a preference control reports that one preference once, with every preference as it now is.
+TEST_F(SettingsWindowTest, EachPreferenceIsReportedWhenUsed) {
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
   struct Step {
     const char* name;
     int id;
     int position;  // entry chosen in a list; -1 for a click on a check box
-    const wchar_t* section;
-    const wchar_t* key;
-    const wchar_t* value;
-    int AppState::*field;
-    int fieldValue;
+    Preference which;
+    void (*change)(Preferences&);
   };
   static const Step kSteps[] = {
-      {"font 10", kFontSize, 2, L"字体大小", L"字体大小", L"2", &AppState::listFontSize, 10},
-      {"font 20", kFontSize, 7, L"字体大小", L"字体大小", L"7", &AppState::listFontSize, 20},
-      {"font 6", kFontSize, 0, L"字体大小", L"字体大小", L"0", &AppState::listFontSize, 6},
-      {"width 700px", kListWidth, 34, L"塔沃列表宽度", L"宽度", L"34", &AppState::listWidth, 35},
-      {"width 360px", kListWidth, 0, L"塔沃列表宽度", L"宽度", L"0", &AppState::listWidth, 1},
-      {"tick Ctrl+Enter", kCtrlEnterRule, -1, L"设置", L"发送规则", L"2", &AppState::sendRule, 2},
-      {"tick Enter over Ctrl+Enter", kEnterRule, -1, L"设置", L"发送规则", L"1", &AppState::sendRule, 1},
-      {"untick Enter", kEnterRule, -1, L"设置", L"发送规则", L"0", &AppState::sendRule, 0},
-      {"tick Enter", kEnterRule, -1, L"设置", L"发送规则", L"1", &AppState::sendRule, 1},
-      {"tick Ctrl+Enter over Enter", kCtrlEnterRule, -1, L"设置", L"发送规则", L"2", &AppState::sendRule, 2},
-      {"untick Ctrl+Enter", kCtrlEnterRule, -1, L"设置", L"发送规则", L"0", &AppState::sendRule, 0},
-      {"tick resident", kResident, -1, L"是否启用半悬浮", L"是否启用", L"1", &AppState::residentList, 1},
-      {"untick resident", kResident, -1, L"是否启用半悬浮", L"是否启用", L"0", &AppState::residentList, 0},
+      {"font 10", kFontSize, 2, Preference::listFontSize, [](Preferences& p) { p.listFontSize = 10; }},
+      {"font 20", kFontSize, 7, Preference::listFontSize, [](Preferences& p) { p.listFontSize = 20; }},
+      {"font 6", kFontSize, 0, Preference::listFontSize, [](Preferences& p) { p.listFontSize = 6; }},
+      {"width 700px", kListWidth, 34, Preference::listWidth, [](Preferences& p) { p.listWidthStep = 35; }},
+      {"width 360px", kListWidth, 0, Preference::listWidth, [](Preferences& p) { p.listWidthStep = 1; }},
+      {"tick Ctrl+Enter", kCtrlEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::ctrlEnter; }},
+      {"tick Enter over Ctrl+Enter", kEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::enter; }},
+      {"untick Enter", kEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::none; }},
+      {"tick Enter", kEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::enter; }},
+      {"tick Ctrl+Enter over Enter", kCtrlEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::ctrlEnter; }},
+      {"untick Ctrl+Enter", kCtrlEnterRule, -1, Preference::sendKey, [](Preferences& p) { p.sendKey = SendKey::none; }},
+      {"tick resident", kResident, -1, Preference::residentList, [](Preferences& p) { p.residentList = true; }},
+      {"untick resident", kResident, -1, Preference::residentList, [](Preferences& p) { p.residentList = false; }},
+      {"untick F4", kF4, -1, Preference::f4, [](Preferences& p) { p.f4Enabled = false; }},
+      {"tick F4", kF4, -1, Preference::f4, [](Preferences& p) { p.f4Enabled = true; }},
   };
+  Preferences expected = preferences_;
   for (const Step& s : kSteps) {
     SCOPED_TRACE(s.name);
+    events_.reported.clear();
     if (s.position >= 0)
-      choose(s.id, s.position);
+      c.choose(s.id, s.position);
     else
-      click(s.id);
-    EXPECT_EQ(setting(s.section, s.key), s.value);
-    EXPECT_EQ(appState.*s.field, s.fieldValue);
-    EXPECT_EQ(ticked(kEnterRule), appState.sendRule == 1);  // the two send keys exclude each other
-    EXPECT_EQ(ticked(kCtrlEnterRule), appState.sendRule == 2);
-    if (s.id == kFontSize) {
-      EXPECT_EQ(editorFontHeight(), pointsToHeight(s.fieldValue));
-    }
+      c.click(s.id);
+    s.change(expected);
+    ASSERT_EQ(events_.reported.size(), 1u);
+    EXPECT_EQ(events_.reported[0].which, s.which);
+    EXPECT_TRUE(samePreferences(events_.reported[0].now, expected));
+    EXPECT_EQ(c.ticked(kEnterRule), expected.sendKey == SendKey::enter);  // the two send keys exclude each other
+    EXPECT_EQ(c.ticked(kCtrlEnterRule), expected.sendKey == SendKey::ctrlEnter);
+    EXPECT_EQ(c.ticked(kF4), expected.f4Enabled);
+    EXPECT_EQ(editorFontHeight(), pointsToHeight(expected.listFontSize));
   }
-  EXPECT_EQ(appState.listLayoutChanged, 1);
-  EXPECT_EQ(appState.phrasesChanged, 0);
-  EXPECT_TRUE(gShown.empty());
+  EXPECT_TRUE(messages_.shown().empty());
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{false, true}));
 }
 
-TEST_F(SettingsWindowTest, F4BoxUnregistersAndRegistersTheHotkey) {
-  registerF4();
-  const int first = appState.hotkeyId;
-  ASSERT_GT(first, 0);
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  ASSERT_TRUE(ticked(kF4));
-  constexpr int kProbe = 0x4242;
-
-  click(kF4);
-  EXPECT_EQ(setting(L"是否启用F4快捷键", L"是否启用"), L"不启用");
-  EXPECT_EQ(appState.hotkeyId, -1);
-  EXPECT_TRUE(RegisterHotKey(nullptr, kProbe, 0, VK_F4)) << "F4 is still taken";
-  UnregisterHotKey(nullptr, kProbe);
-
-  click(kF4);
-  EXPECT_EQ(setting(L"是否启用F4快捷键", L"是否启用"), L"启用");
-  EXPECT_EQ(appState.hotkeyId, first + 1);
-  EXPECT_FALSE(RegisterHotKey(nullptr, kProbe, 0, VK_F4)) << "F4 was not registered again";
-  UnregisterHotKey(nullptr, kProbe);
-  UnregisterHotKey(nullptr, appState.hotkeyId);
-  EXPECT_TRUE(gShown.empty());
+// The layout counts as changed only by the font size or the list width, whatever else was used.
+TEST_F(SettingsWindowTest, ClosingReportsWhatChanged) {
+  struct Case {
+    const char* name;
+    void (*use)(const SettingsControls&);
+    RecordingEvents::Closed closed;
+  };
+  const Case kCases[] = {
+      {"nothing", [](const SettingsControls&) {}, {false, false}},
+      {"send key, resident and F4", [](const SettingsControls& c) { c.click(kEnterRule), c.click(kResident), c.click(kF4); },
+       {false, false}},
+      {"width", [](const SettingsControls& c) { c.choose(kListWidth, 34); }, {false, true}},
+      {"font", [](const SettingsControls& c) { c.choose(kFontSize, 0); }, {false, true}},
+      {"phrase added and font",
+       [](const SettingsControls& c) { c.type(L"丙"), c.click(kAdd), c.choose(kFontSize, 7); },
+       {true, true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    events_.closed.clear();
+    storePhrases({L"甲", L"乙"});
+    ASSERT_NE(open(), nullptr);
+    c.use(controls());
+    EXPECT_EQ(closeAndReport(), c.closed);
+    EXPECT_EQ(window(), nullptr);
+  }
 }
 
 TEST_F(SettingsWindowTest, AboutShowsTheDataFolder) {
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  click(kAbout);
-  ASSERT_EQ(gShown.size(), 1u);
-  EXPECT_EQ(gShown[0].title, L"程序说明");
-  EXPECT_EQ(gShown[0].type, static_cast<UINT>(MB_OK));  // no icon
+  ASSERT_NE(open(), nullptr);
+  controls().click(kAbout);
+  const auto& shown = messages_.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, L"程序说明");
+  EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_OK));  // no icon
   std::vector<std::wstring> lines;
-  const std::wstring& about = gShown[0].text;
+  const std::wstring& about = shown[0].text;
   for (size_t start = 0;;) {
     const size_t end = about.find(L"\r\n", start);
     lines.push_back(about.substr(start, end - start));
@@ -470,58 +441,7 @@ TEST_F(SettingsWindowTest, AboutShowsTheDataFolder) {
   EXPECT_EQ(lines[6].rfind(L"程序说明：", 0), 0u);
   EXPECT_TRUE(lines[6].ends_with(L"本程序免费提供使用。"));
   for (int empty : {1, 3, 5, 7}) EXPECT_EQ(lines[empty], L"");
-  EXPECT_EQ(lines[8], L"数据路径：" + dataFolder());
-  EXPECT_TRUE(lines[8].ends_with(L"\\Tavolin"));
-}
-
-// Closing the window brings an existing phrase list up to date only as far as something was changed.
-TEST_F(SettingsWindowTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
-  struct Case {
-    const char* name;
-    int button;    // a phrase edit, or 0
-    int width;     // width entry chosen, or -1
-    std::vector<std::wstring> rows;
-    bool widthChanges;
-  };
-  const Case kCases[] = {
-      {"phrase added", kAdd, -1, {L"甲", L"乙", L"丙"}, false},
-      {"nothing changed", 0, -1, {L"甲", L"乙"}, false},
-      {"width chosen", 0, 34, {L"甲", L"乙"}, true},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    std::filesystem::remove(appState.databasePath, ignored);
-    storePhrases({L"甲", L"乙"});
-    appState.phrasesChanged = appState.listLayoutChanged = 0;
-    appState.listWidth = 9;
-    if (HWND list = phraseListWindow()) DestroyWindow(list);
-    loadPhraseList();
-    ASSERT_NE(phraseListWindow(), nullptr);
-    ASSERT_EQ(listRowTexts(), (std::vector<std::wstring>{L"甲", L"乙"}));
-    RECT before{};
-    GetWindowRect(phraseListWindow(), &before);
-
-    ASSERT_NE(loadSettingsModeless(), nullptr);
-    if (c.button) {
-      type(L"丙");
-      click(c.button);
-    } else {  // the store changes behind the window's back; only the flags say whether the list follows
-      PhraseStore store;
-      ASSERT_TRUE(store.open(appState.databasePath));
-      store.append(text::toUtf8(L"丙"));
-      ASSERT_TRUE(store.close());
-    }
-    if (c.width >= 0) choose(kListWidth, c.width);
-    SendMessageW(settingsWindow(), WM_CLOSE, 0, 0);
-    ASSERT_EQ(settingsWindow(), nullptr);
-
-    EXPECT_EQ(listRowTexts(), c.rows);
-    RECT after{};
-    GetWindowRect(phraseListWindow(), &after);
-    EXPECT_EQ(after.right - after.left != before.right - before.left, c.widthChanges);
-  }
-  DestroyWindow(phraseListWindow());
+  EXPECT_EQ(lines[8], L"数据路径：" + folder_.path());
 }
 
 // A store that cannot be read or saved never reports success and loses nothing.
@@ -539,28 +459,30 @@ class StoreFailure : public SettingsWindowTest, public ::testing::WithParamInter
 TEST_P(StoreFailure, NoSuccessMessageAndNothingLost) {
   const FailureCase& c = GetParam();
   if (c.damaged) {
-    ASSERT_TRUE(files::replaceAtomically(appState.databasePath, "this is no phrase store"));
+    ASSERT_TRUE(files::replaceAtomically(databasePath_, "this is no phrase store"));
   } else {
     storePhrases({L"甲", L"乙", L"丙"});
     // The save writes a new file beside the store first; a folder of that name makes it fail.
-    ASSERT_TRUE(CreateDirectoryW((appState.databasePath + L".new").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((databasePath_ + L".new").c_str(), nullptr));
   }
-  const std::string before = files::readAll(appState.databasePath).value();
-  ASSERT_NE(loadSettingsModeless(), nullptr);
-  const int entriesBefore = static_cast<int>(entries(kNumberList).size());
-  if (!c.damaged) choose(kNumberList, 1);
-  type(L"刚写好的回复");
+  const std::string before = files::readAll(databasePath_).value();
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls controls = this->controls();
+  const size_t entriesBefore = controls.entries(kNumberList).size();
+  if (!c.damaged) controls.choose(kNumberList, 1);
+  controls.type(L"刚写好的回复");
 
-  click(c.button);
+  controls.click(c.button);
 
-  EXPECT_EQ(files::readAll(appState.databasePath).value(), before);
-  ASSERT_EQ(gShown.size(), 1u);
-  EXPECT_EQ(gShown[0].title, c.title);
-  EXPECT_EQ(gShown[0].text, L"保存失败，内容未保存！");
-  EXPECT_EQ(gShown[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_EQ(editorText(), L"刚写好的回复");
-  EXPECT_EQ(static_cast<int>(entries(kNumberList).size()), entriesBefore);
-  EXPECT_EQ(appState.phrasesChanged, 0);
+  EXPECT_EQ(files::readAll(databasePath_).value(), before);
+  const auto& shown = messages_.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, c.title);
+  EXPECT_EQ(shown[0].text, L"保存失败，内容未保存！");
+  EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(controls.editorText(), L"刚写好的回复");
+  EXPECT_EQ(controls.entries(kNumberList).size(), entriesBefore);
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{false, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoreFailure,
@@ -570,62 +492,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreFailure,
                                            FailureCase{"DeleteUnsaved", false, kDelete, L"【删除】"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Drives the modal window from a thread timer, since loadSettingsModal only returns once it is gone.
-struct ModalScript {
-  int ticks = 0;
-  bool escapeSent = false;
-  bool openAfterEscape = false;
-  bool listEnabledMeanwhile = true;
-} gScript;
-
-void CALLBACK modalStep(HWND, UINT, UINT_PTR, DWORD) {
-  HWND window = settingsWindow();
-  if (!window) return;
-  if (++gScript.ticks > 500) {  // about ten seconds: give up rather than hang
-    DestroyWindow(window);
-    return;
-  }
-  HWND editor = GetDlgItem(window, kEditor);
-  if (!gScript.escapeSent) {
-    PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    PostMessageW(editor, WM_CHAR, 0x1B, 0x00010001);
-    PostMessageW(editor, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    gScript.escapeSent = true;
-    return;
-  }
-  // Timer messages come only once the posted keys have been handled.
-  gScript.openAfterEscape = true;
-  gScript.listEnabledMeanwhile = IsWindowEnabled(phraseListWindow());
-  PostMessageW(window, WM_CLOSE, 0, 0);
+// A restore that was cancelled leaves the phrases as they were: nothing to report, nothing to refill.
+TEST_F(SettingsWindowTest, CancelledRestoreReportsNoChange) {
+  storePhrases({L"甲", L"乙"});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  c.choose(kNumberList, 1);
+  const BackupDialogs saved = backupDialogs;
+  backupDialogs.chooseDataArchive = [](HWND) { return std::optional<std::wstring>(); };
+  c.click(kRestore);
+  backupDialogs = saved;
+  EXPECT_EQ(events_.restored, 0);
+  EXPECT_EQ(c.selection(kNumberList), 1);
+  EXPECT_EQ(c.editorText(), L"乙");
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{false, false}));
 }
 
-TEST_F(SettingsWindowTest, ModalWindowIgnoresEscapeAndReturnsWhenClosed) {
-  storePhrases({L"甲"});
-  loadPhraseList();
-  ASSERT_NE(phraseListWindow(), nullptr);
-  gScript = {};
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, modalStep);
-  loadSettingsModal();
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(gScript.escapeSent);
-  EXPECT_TRUE(gScript.openAfterEscape);
-  EXPECT_LE(gScript.ticks, 500);
-  EXPECT_EQ(settingsWindow(), nullptr);
-  EXPECT_FALSE(gScript.listEnabledMeanwhile);  // the program's other windows take no input meanwhile
-  EXPECT_TRUE(IsWindowEnabled(phraseListWindow()));
-  DestroyWindow(phraseListWindow());
-}
-
-using SettingsWindowDeathTest = SettingsWindowTest;
-
-TEST_F(SettingsWindowDeathTest, ExitButtonEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        loadSettingsModeless();
-        click(kExit);
-      },
-      ::testing::ExitedWithCode(0), "");
+// The window only asks; ending the program is its owner's business.
+TEST_F(SettingsWindowTest, ExitButtonAsksToEndTheProgram) {
+  ASSERT_NE(open(), nullptr);
+  controls().click(kExit);
+  EXPECT_EQ(events_.exits, 1);
+  EXPECT_TRUE(settings_->isOpen());
+  EXPECT_TRUE(events_.closed.empty());
 }
 
 }  // namespace

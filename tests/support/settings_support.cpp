@@ -1,0 +1,104 @@
+#include "support/settings_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/phrase_store.h"
+#include "core/text.h"
+#include "core/ui.h"
+
+namespace settings_support {
+
+namespace {
+
+std::vector<ShownMessage> gShown;
+
+int recordMessage(HWND, const std::wstring& text, const std::wstring& title, UINT type) {
+  gShown.push_back({text, title, type});
+  return IDOK;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  static int serial = 0;
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  path_ = std::wstring(temp) + L"tavolin-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++serial);
+  // Process ids come round again, and a process that ended early left its folder.
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void storePhrases(const std::wstring& path, const std::vector<std::wstring>& phrases) {
+  DeleteFileW(path.c_str());
+  ASSERT_TRUE(PhraseStore::create(path));
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path));
+  for (const auto& p : phrases) store.append(text::toUtf8(p));
+  ASSERT_TRUE(store.close());
+}
+
+std::vector<std::wstring> storedPhrases(const std::wstring& path) {
+  PhraseStore store;
+  EXPECT_TRUE(store.open(path, true));
+  std::vector<std::wstring> out;
+  for (int n = 1; n <= store.recordCount(); ++n) {
+    store.goTo(n);
+    out.push_back(text::fromUtf8(store.read()));
+  }
+  store.close();
+  return out;
+}
+
+RecordedMessages::RecordedMessages() : previous_(setSettingsMessageBox(recordMessage)) { gShown.clear(); }
+RecordedMessages::~RecordedMessages() {
+  setSettingsMessageBox(previous_);
+  gShown.clear();
+}
+const std::vector<ShownMessage>& RecordedMessages::shown() const { return gShown; }
+void RecordedMessages::clear() { gShown.clear(); }
+
+void SettingsControls::click(int id) const { SendMessageW(control(id), BM_CLICK, 0, 0); }
+bool SettingsControls::ticked(int id) const { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SettingsControls::choose(int id, int position) const {
+  SendMessageW(control(id), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control(id)));
+}
+
+int SettingsControls::selection(int id) const {
+  return static_cast<int>(SendMessageW(control(id), CB_GETCURSEL, 0, 0));
+}
+
+std::vector<std::wstring> SettingsControls::entries(int id) const {
+  std::vector<std::wstring> out;
+  const int count = static_cast<int>(SendMessageW(control(id), CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring entry(static_cast<size_t>(SendMessageW(control(id), CB_GETLBTEXTLEN, i, 0)), L'\0');
+    SendMessageW(control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+    out.push_back(entry);
+  }
+  return out;
+}
+
+std::wstring SettingsControls::editorText() const { return ui::windowText(control(settings_ids::kEditor)); }
+void SettingsControls::type(const std::wstring& text) const {
+  SetWindowTextW(control(settings_ids::kEditor), text.c_str());
+}
+
+std::vector<std::wstring> numbers(int count) {
+  std::vector<std::wstring> out;
+  for (int n = 1; n <= count; ++n) out.push_back(std::to_wstring(n));
+  return out;
+}
+
+}  // namespace settings_support

@@ -1,0 +1,77 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_window.h"
+
+// Helpers for the settings window's tests, at window level and at App level.
+namespace settings_support {
+
+// A data folder of its own under the temporary folder, removed with the object.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::wstring& path() const { return path_; }
+  std::wstring file(const wchar_t* name) const { return path_ + L"\\" + name; }
+
+ private:
+  std::wstring path_;
+};
+
+// A fresh phrase store at path holding these phrases, in order.
+void storePhrases(const std::wstring& path, const std::vector<std::wstring>& phrases);
+std::vector<std::wstring> storedPhrases(const std::wstring& path);
+
+// A message box the settings window showed.
+struct ShownMessage {
+  std::wstring text;
+  std::wstring title;
+  UINT type = 0;
+  bool operator==(const ShownMessage&) const = default;
+};
+
+// While alive, the settings window's message boxes are recorded instead of shown (and answered IDOK).
+class RecordedMessages {
+ public:
+  RecordedMessages();
+  ~RecordedMessages();
+  RecordedMessages(const RecordedMessages&) = delete;
+  RecordedMessages& operator=(const RecordedMessages&) = delete;
+
+  const std::vector<ShownMessage>& shown() const;
+  void clear();
+
+ private:
+  SettingsMessageBox previous_;
+};
+
+// The window's controls, driven as a user would through them.
+class SettingsControls {
+ public:
+  explicit SettingsControls(HWND window) : window_(window) {}
+
+  HWND control(int id) const { return GetDlgItem(window_, id); }
+  void click(int id) const;
+  bool ticked(int id) const;
+  // What the combo box sends its parent when the user picks an entry.
+  void choose(int id, int position) const;
+  int selection(int id) const;
+  std::vector<std::wstring> entries(int id) const;
+  std::wstring editorText() const;
+  void type(const std::wstring& text) const;
+  void close() const { SendMessageW(window_, WM_CLOSE, 0, 0); }
+
+ private:
+  HWND window_;
+};
+
+// "1" to "count": the number list's entries for a store of count phrases.
+std::vector<std::wstring> numbers(int count);
+
+}  // namespace settings_support
