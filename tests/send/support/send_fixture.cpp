@@ -40,7 +40,6 @@ TempStore::TempStore(const std::vector<std::wstring>& phrases) {
   store.open(path_);
   for (const auto& phrase : phrases) store.append(text::toUtf8(phrase));
   store.close();
-  appState.databasePath = path_;
 }
 
 TempStore::~TempStore() { DeleteFileW(path_.c_str()); }

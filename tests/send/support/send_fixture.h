@@ -20,8 +20,7 @@ struct TestPicture {
   HBITMAP toScreenBitmap() const;
 };
 
-// A phrase store with the given phrases in the temporary folder, named by appState.databasePath while
-// the object lives.
+// A phrase store with the given phrases in the temporary folder, removed with the object.
 class TempStore {
  public:
   explicit TempStore(const std::vector<std::wstring>& phrases);
