@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include "core/app_state.h"
 #include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/order_saver.h"
@@ -27,8 +26,7 @@ App::~App() {
   order_saver::finish();  // the program ends right after: the last order reaches the store first
   settings_.reset();
   list_.reset();
-  if (HWND panel = picturePanel()) DestroyWindow(panel);
-  setPicturePanelEvents(nullptr);
+  panel_.reset();
   bar_.reset();
   finishClipboardPromises();  // what is still promised on the clipboard is rendered before the program ends
 }
@@ -39,8 +37,6 @@ bool App::start() {
     createWithSeeds(databasePath_);
   }
   preferences_ = readPreferences(settingsPath_);
-  setPicturePanelEvents(this);
-  publishPicturePaths();
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, screenSize());
   bar_ = FloatBar::create(*this, savedBarPlace_);
   if (!bar_) return false;
@@ -49,16 +45,9 @@ bool App::start() {
   return true;
 }
 
-void App::publishPicturePaths() const {
-  appState.pictureFolder = dataFolder_ + L"\\Picture";
-  appState.pictureIniPath = appState.pictureFolder + L"\\Picture.ini";
-}
-
 bool App::isDialogMessage(MSG& msg) {
   return settingsOpen() && settings_->isDialogMessage(msg);
 }
-
-HWND App::picturePanel() const { return picturePanelWindow(); }
 
 // ---- The bar ----
 
@@ -82,7 +71,7 @@ void App::placeWindows() {
   if (!bar_) return;
   const RECT bar = bar_->rect();
   if (list_) list_->placeBeside(bar, screenSize());
-  placePicturePanel(bar, screenSize());
+  if (panel_) panel_->placeBeside(bar, screenSize());
 }
 
 void App::registerF4() {
@@ -208,16 +197,19 @@ void App::pictureChosen(const std::wstring& picturePath) {
 void App::togglePicturePanel() {
   if (settingsOpen()) return;
   if (list_) ui::hide(list_->window());
-  if (HWND panel = picturePanel()) {
-    if (ui::isShown(panel))
-      ui::hide(panel);
-    else
-      ui::showQuietly(panel);
+  if (ui::isShown(picturePanel())) {
+    ui::hide(picturePanel());
     return;
   }
-  loadPicturePanel();
-  if (bar_) placePicturePanel(bar_->rect(), screenSize());
+  if (!panel_) {
+    panel_ = PicturePanel::create(*this, {dataFolder_ + L"\\Picture", dataFolder_ + L"\\Picture\\Picture.ini"});
+    if (!panel_) return;
+  }
+  if (bar_) panel_->placeBeside(bar_->rect(), screenSize());
+  ui::showQuietly(panel_->window());
 }
+
+void App::dialogClosed() { keepTopmostOrder(); }
 
 // ---- The settings window ----
 
@@ -239,7 +231,6 @@ void App::setOtherWindowsEnabled(bool enabled) {
 void App::preferenceChanged(SettingsWindow::Preference which, const Preferences& now) {
   using P = SettingsWindow::Preference;
   preferences_ = now;
-  publishPicturePaths();
   bool saved = true;
   switch (which) {
     case P::sendKey:

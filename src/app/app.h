@@ -15,7 +15,7 @@
 // places, enables and destroys them: the windows report what the user did and the coordinator decides what
 // follows (a row chosen → the phrase is sent → the list hides unless it is resident; the bar moved → the list
 // and the panel follow; the settings closed → the list is refilled or placed again).
-class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, SettingsWindow::Events {
+class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, SettingsWindow::Events {
  public:
   // Works on the data folder given (the user's, or a test's own).
   explicit App(std::wstring dataFolder);
@@ -37,6 +37,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
 
   FloatBar* bar() const { return bar_.get(); }
   PhraseList* list() const { return list_.get(); }
+  PicturePanel* panel() const { return panel_.get(); }
   SettingsWindow* settings() const { return settingsOpen() ? settings_.get() : nullptr; }
   const Preferences& preferences() const { return preferences_; }
   const std::wstring& databasePath() const { return databasePath_; }
@@ -55,8 +56,9 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
   void deleteRequested(int row) override;
   void orderChanged(const std::vector<std::wstring>& rows) override;
   void menuClosed() override;
-  // PicturePanelEvents
+  // PicturePanel::Events
   void pictureChosen(const std::wstring& picturePath) override;
+  void dialogClosed() override;
   // SettingsWindow::Events
   void preferenceChanged(SettingsWindow::Preference which, const Preferences& now) override;
   void dataRestored() override;
@@ -74,8 +76,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
-  void publishPicturePaths() const;
-  HWND picturePanel() const;
+  HWND picturePanel() const { return panel_ ? panel_->window() : nullptr; }
 
   const std::wstring dataFolder_;
   const std::wstring settingsPath_;
@@ -86,5 +87,6 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
   int nextHotkeyId_ = 33001;
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
+  std::unique_ptr<PicturePanel> panel_;
   std::unique_ptr<SettingsWindow> settings_;
 };

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/files.h"
 #include "core/flat_button.h"
 #include "core/handles.h"
@@ -31,26 +30,19 @@ constexpr int kLastNumber = 95850;
 constexpr wchar_t kSection[] = L"Picture";
 constexpr wchar_t kReplaceTitle[] = L"自定义图片";
 
-HWND gPanel = nullptr;
-UniqueBrush gPanelBrush;
-UniqueBrush gHintBrush;
-UniqueFont gHintFont;
+// Test seams, process-wide like the dialogs they replace.
 PictureFileChooser gChooser = nullptr;
 PictureNumberDraw gNumberDraw = nullptr;
-PicturePanelEvents* gEvents = nullptr;
 PictureMessage gShowMessage = nullptr;
 
 std::wstring slotKey(PictureSlot slot) { return text::decimal(slot); }
 
-std::wstring slotRecord(PictureSlot slot) { return SettingsFile::read(appState.pictureIniPath, kSection, slotKey(slot)); }
-
-bool writeSlotRecord(PictureSlot slot, const std::wstring& path) {
-  return SettingsFile::write(appState.pictureIniPath, kSection, slotKey(slot), path);
+HBRUSH panelBrush() {
+  static HBRUSH brush = CreateSolidBrush(kPanelColour);  // the window class's, lives as long as the process
+  return brush;
 }
 
 POINT slotBoxPlace(PictureSlot slot) { return {1 + (slot - 1) % 2 * kBoxSize, 1 + (slot - 1) / 2 * kBoxSize}; }
-
-std::wstring desktopFolder() { return shell_folders::desktop(); }
 
 // The open-file dialog; it keeps the name chosen last as its preset file name.
 std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& initialFolder) {
@@ -80,12 +72,6 @@ void showMessageBox(HWND owner, const std::wstring& text, const std::wstring& ti
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// The box takes the activation; afterwards the window the user was typing in before the right click gets
-// it back (asked then: the open-file dialog's own hand-back may not have landed yet).
-void tellUser(HWND typing, const std::wstring& text) {
-  (gShowMessage ? gShowMessage : showMessageBox)(gPanel, text, kReplaceTitle);
-  if (typing && IsWindow(typing) && GetForegroundWindow() != typing) SetForegroundWindow(typing);
-}
 
 std::wstring fileNameOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -106,13 +92,15 @@ int drawNumber() {
 // record, is drawn again, so a new copy never overwrites another slot's copy (nor the slot's own, which
 // may be the chosen file). Should drawing keep failing, the free numbers are searched in order; nothing
 // when every name is taken.
-std::optional<std::wstring> newCopyPath(PictureSlot slot, const ImageKind& kind) {
+}  // namespace
+
+std::optional<std::wstring> PicturePanel::newCopyPath(PictureSlot slot, const std::wstring& kind) const {
   const std::wstring extension = kind == L"PNG" ? L".BMP" : L"." + kind;
   std::vector<std::wstring> otherRecords;
   for (PictureSlot other = 1; other <= kPictureSlotCount; ++other)
     if (other != slot) otherRecords.push_back(slotRecord(other));
   auto freeName = [&](int number) -> std::optional<std::wstring> {
-    std::wstring path = appState.pictureFolder + L"\\" + text::decimal(number) + extension;
+    std::wstring path = places_.folder + L"\\" + text::decimal(number) + extension;
     for (const std::wstring& taken : otherRecords)
       if (samePath(taken, path)) return std::nullopt;
     if (files::exists(path)) return std::nullopt;
@@ -123,102 +111,6 @@ std::optional<std::wstring> newCopyPath(PictureSlot slot, const ImageKind& kind)
   for (int number = kFirstNumber; number <= kLastNumber; ++number)
     if (auto path = freeName(number)) return path;
   return std::nullopt;
-}
-
-void showSlot(PictureSlot slot, const std::wstring& path) {
-  setPictureBoxFile(slotBox(slot), path);
-  ShowWindow(slotButton(slot), path.empty() ? SW_HIDE : SW_SHOWNA);
-}
-
-HWND createHint(HWND panel) {
-  HWND hint = CreateWindowExW(0, L"STATIC", L"鼠标右击可自定义图片", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
-                              1, 441, 176, 18, panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintId)),
-                              GetModuleHandleW(nullptr), nullptr);
-  ui::setFont(hint, gHintFont.get());
-  return hint;
-}
-
-void createControls(HWND panel) {
-  gHintFont.reset(ui::createFont(12));
-  const FlatButtonLook look{kPanelColour, kBoxColour, ui::defaultFont(), true};
-  // The buttons are created first so that they lie above the boxes they overlap.
-  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
-    const POINT box = slotBoxPlace(slot);
-    createFlatButton(panel, slot + 10, L"×", box.x + 67, box.y + 1, kButtonSize, kButtonSize, look, false);
-  }
-  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
-    const POINT place = slotBoxPlace(slot);
-    if (HWND box = createPictureBox(panel, slot, place.x, place.y, kBoxSize, kBoxSize, kBoxColour))
-      SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPSIBLINGS);
-  }
-  createHint(panel);
-}
-
-void onCreate(HWND panel) {
-  gPanel = panel;
-  createControls(panel);
-  SetWindowLongW(panel, GWL_EXSTYLE, GetWindowLongW(panel, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
-  loadSlotPictures();
-  if (!files::exists(appState.pictureFolder)) CreateDirectoryW(appState.pictureFolder.c_str(), nullptr);
-}
-
-// An empty slot (hidden "×" or empty record) chooses nothing. The button's own flag, not IsWindowVisible,
-// which would also ask whether the panel is shown.
-void chooseSlotPicture(PictureSlot slot) {
-  const std::wstring record = slotRecord(slot);
-  const bool filled = (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0;
-  if (filled && !record.empty() && gEvents) gEvents->pictureChosen(record);
-}
-
-void onCommand(int id, int code) {
-  if (id >= 1 && id <= kPictureSlotCount) {
-    if (code == kPictureBoxLeftClick) chooseSlotPicture(id);
-    if (code == kPictureBoxRightClick) replaceSlotPicture(id);
-  } else if (id > 10 && id <= 10 + kPictureSlotCount && code == BN_CLICKED) {
-    clearSlot(id - 10);
-  }
-}
-
-LRESULT onHintColour(HDC dc) {
-  SetTextColor(dc, kPanelColour);
-  SetBkColor(dc, kBoxColour);
-  return reinterpret_cast<LRESULT>(gHintBrush.get());
-}
-
-LRESULT CALLBACK picturePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_CREATE:
-        onCreate(panel);
-        return 0;
-      case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-      case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-      case WM_CTLCOLORSTATIC:
-        return onHintColour(reinterpret_cast<HDC>(wParam));
-      case WM_DESTROY:
-        gPanel = nullptr;
-        return 0;
-    }
-  } catch (...) {
-  }
-  return DefWindowProcW(panel, message, wParam, lParam);
-}
-
-}  // namespace
-
-HWND picturePanelWindow() { return gPanel; }
-
-void loadPicturePanel() {
-  if (gPanel) return;
-  if (!gPanelBrush) gPanelBrush.reset(CreateSolidBrush(kPanelColour));
-  if (!gHintBrush) gHintBrush.reset(CreateSolidBrush(kBoxColour));
-  const wchar_t* cls = ui::registerClass(L"TavolinPicturePanel", picturePanelProc, gPanelBrush.get());
-  HWND panel = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                               kPicturePanelWidth, kPicturePanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ui::showQuietly(panel);
 }
 
 POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen) {
@@ -234,19 +126,111 @@ POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen)
   return place;
 }
 
-void placePicturePanel(const RECT& barRect, SIZE screen) {
-  if (!gPanel) return;
-  RECT panelRect;
-  GetWindowRect(gPanel, &panelRect);
-  const POINT place = picturePanelPlace(barRect, {panelRect.left, panelRect.top},
-                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top}, screen);
-  SetWindowPos(gPanel, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+// ---- The window ----
+
+std::unique_ptr<PicturePanel> PicturePanel::create(Events& events, Places places) {
+  const wchar_t* cls = ui::registerClass(L"TavolinPicturePanel", procedure, panelBrush());
+  std::unique_ptr<PicturePanel> panel(new PicturePanel(events, std::move(places)));
+  CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                  kPicturePanelWidth, kPicturePanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), panel.get());
+  if (!panel->window()) return nullptr;
+  return panel;
 }
 
-HWND slotBox(PictureSlot slot) { return gPanel ? GetDlgItem(gPanel, slot) : nullptr; }
-HWND slotButton(PictureSlot slot) { return gPanel ? GetDlgItem(gPanel, slot + 10) : nullptr; }
+PicturePanel::~PicturePanel() { destroyWindow(); }
 
-void loadSlotPictures() {
+LRESULT PicturePanel::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_COMMAND:
+      onCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return onHintColour(reinterpret_cast<HDC>(wParam));
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PicturePanel::onCreate() {
+  hintBrush_.reset(CreateSolidBrush(kBoxColour));
+  createControls();
+  if (!files::exists(places_.folder)) CreateDirectoryW(places_.folder.c_str(), nullptr);
+  loadSlotPictures();
+}
+
+void PicturePanel::createControls() {
+  hintFont_.reset(ui::createFont(12));
+  const FlatButtonLook look{kPanelColour, kBoxColour, ui::defaultFont(), true};
+  // The buttons are created first so that they lie above the boxes they overlap.
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    const POINT box = slotBoxPlace(slot);
+    createFlatButton(window_, slot + 10, L"×", box.x + 67, box.y + 1, kButtonSize, kButtonSize, look, false);
+  }
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    const POINT place = slotBoxPlace(slot);
+    if (HWND box = createPictureBox(window_, slot, place.x, place.y, kBoxSize, kBoxSize, kBoxColour))
+      SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPSIBLINGS);
+  }
+  HWND hint = CreateWindowExW(0, L"STATIC", L"鼠标右击可自定义图片", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+                              1, 441, 176, 18, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintId)),
+                              GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(hint, hintFont_.get());
+}
+
+void PicturePanel::onCommand(int id, int code) {
+  if (id >= 1 && id <= kPictureSlotCount) {
+    if (code == kPictureBoxLeftClick) chooseSlotPicture(id);
+    if (code == kPictureBoxRightClick) replaceSlotPicture(id);
+  } else if (id > 10 && id <= 10 + kPictureSlotCount && code == BN_CLICKED) {
+    clearSlot(id - 10);
+  }
+}
+
+LRESULT PicturePanel::onHintColour(HDC dc) const {
+  SetTextColor(dc, kPanelColour);
+  SetBkColor(dc, kBoxColour);
+  return reinterpret_cast<LRESULT>(hintBrush_.get());
+}
+
+void PicturePanel::placeBeside(const RECT& bar, SIZE screen) {
+  RECT panelRect;
+  GetWindowRect(window_, &panelRect);
+  const POINT place = picturePanelPlace(bar, {panelRect.left, panelRect.top},
+                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top}, screen);
+  SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- The slots ----
+
+std::wstring PicturePanel::slotRecord(PictureSlot slot) const {
+  return SettingsFile::read(places_.iniPath, kSection, slotKey(slot));
+}
+
+bool PicturePanel::writeSlotRecord(PictureSlot slot, const std::wstring& path) const {
+  return SettingsFile::write(places_.iniPath, kSection, slotKey(slot), path);
+}
+
+HWND PicturePanel::slotBox(PictureSlot slot) const { return window_ ? GetDlgItem(window_, slot) : nullptr; }
+HWND PicturePanel::slotButton(PictureSlot slot) const { return window_ ? GetDlgItem(window_, slot + 10) : nullptr; }
+
+void PicturePanel::showSlot(PictureSlot slot, const std::wstring& path) {
+  setPictureBoxFile(slotBox(slot), path);
+  ShowWindow(slotButton(slot), path.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+// An empty slot (hidden "×" or empty record) chooses nothing. The button's own flag, not IsWindowVisible,
+// which would also ask whether the panel is shown.
+void PicturePanel::chooseSlotPicture(PictureSlot slot) {
+  const std::wstring record = slotRecord(slot);
+  const bool filled = (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0;
+  if (filled && !record.empty()) events_.pictureChosen(record);
+}
+
+void PicturePanel::loadSlotPictures() {
   for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
     const std::wstring path = slotRecord(slot);
     if (path.empty()) continue;
@@ -258,12 +242,21 @@ void loadSlotPictures() {
   }
 }
 
+// The box takes the activation; afterwards the window the user was typing in before the right click gets
+// it back (asked then: the open-file dialog's own hand-back may not have landed yet).
+void PicturePanel::tellUser(HWND typing, const std::wstring& text) {
+  (gShowMessage ? gShowMessage : showMessageBox)(window_, text, kReplaceTitle);
+  if (typing && IsWindow(typing) && GetForegroundWindow() != typing) SetForegroundWindow(typing);
+  events_.dialogClosed();
+}
+
 // Nothing changes until the new picture is known to show: a chosen file that is no picture, or a copy
 // that failed, must not cost the user the picture the slot has.
-void replaceSlotPicture(PictureSlot slot) {
+void PicturePanel::replaceSlotPicture(PictureSlot slot) {
   HWND typing = GetForegroundWindow();
   const std::optional<std::wstring> chosen =
-      gChooser ? gChooser(gPanel, desktopFolder()) : chooseWithDialog(gPanel, desktopFolder());
+      gChooser ? gChooser(window_, shell_folders::desktop()) : chooseWithDialog(window_, shell_folders::desktop());
+  events_.dialogClosed();
   if (!chosen || chosen->empty() || *chosen == L"\\") return;
   if (!decodeImageFile(*chosen)) {
     tellUser(typing, L"“" + fileNameOf(*chosen) + L"”不是可以显示的图片（不是图片、文件已损坏、是空文件或图片太大），原图片未更换。");
@@ -293,7 +286,7 @@ void replaceSlotPicture(PictureSlot slot) {
   if (!oldCopy.empty() && !samePath(oldCopy, *newCopy)) DeleteFileW(oldCopy.c_str());
 }
 
-void clearSlot(PictureSlot slot) {
+void PicturePanel::clearSlot(PictureSlot slot) {
   const std::wstring path = slotRecord(slot);
   setPictureBoxFile(slotBox(slot), L"");
   if (!path.empty()) DeleteFileW(path.c_str());
@@ -301,12 +294,6 @@ void clearSlot(PictureSlot slot) {
   ShowWindow(slotButton(slot), SW_HIDE);
 }
 
-void setPicturePanelEvents(PicturePanelEvents* events) { gEvents = events; }
 void setPictureFileChooser(PictureFileChooser chooser) { gChooser = chooser; }
 void setPictureNumberDraw(PictureNumberDraw draw) { gNumberDraw = draw; }
 void setPictureMessage(PictureMessage show) { gShowMessage = show; }
-
-// The boxes read a file wholly when they are given it and keep none open, so the picture folder can be
-// replaced under them; the panel keeps showing what it has loaded.
-void releasePictureFiles() {}
-void reloadPictureFiles() {}

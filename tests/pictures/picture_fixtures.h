@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/files.h"
 #include "core/settings_file.h"
 #include "core/shell_folders.h"
@@ -70,7 +69,6 @@ inline void removeFolder(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
-inline bool buttonShown(PictureSlot slot) { return (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // What the box shows at a point given as fractions of its width and height, through WM_PRINTCLIENT: 0xRRGGBB.
 inline uint32_t shownAt(HWND box, double fx, double fy) {
@@ -115,14 +113,20 @@ inline void recordMessage(HWND, const std::wstring& text, const std::wstring&) {
 inline std::optional<std::wstring> nextChoice;
 inline std::optional<std::wstring> chooseNext(HWND, const std::wstring&) { return nextChoice; }
 
+// What the panel reported.
+struct RecordedPanelEvents : PicturePanel::Events {
+  std::vector<std::wstring> chosen;
+  int dialogsClosed = 0;
+  void pictureChosen(const std::wstring& picturePath) override { chosen.push_back(picturePath); }
+  void dialogClosed() override { ++dialogsClosed; }
+};
+
 // Each test starts with no picture folder and no panel, and files to choose from in a folder of its own.
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CreateDirectoryW(dataFolder().c_str(), nullptr);
     pictureFolder = dataFolder() + L"\\Picture";
-    appState.pictureFolder = pictureFolder;
-    appState.pictureIniPath = pictureFolder + L"\\Picture.ini";
     removeFolder(pictureFolder);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -150,18 +154,23 @@ class PanelTest : public ::testing::Test {
   }
 
   void openPanel() {
-    loadPicturePanel();
-    ASSERT_NE(picturePanelWindow(), nullptr);
+    panel = PicturePanel::create(events, {pictureFolder, iniPath()});
+    ASSERT_NE(panel, nullptr);
+    ui::showQuietly(panel->window());
   }
 
-  void closePanel() {
-    if (HWND panel = picturePanelWindow()) DestroyWindow(panel);
-  }
+  void closePanel() { panel.reset(); }
+
+  HWND picturePanelWindow() const { return panel ? panel->window() : nullptr; }
+  HWND slotBox(PictureSlot slot) const { return panel ? panel->slotBox(slot) : nullptr; }
+  HWND slotButton(PictureSlot slot) const { return panel ? panel->slotButton(slot) : nullptr; }
+  bool buttonShown(PictureSlot slot) const { return (GetWindowLongW(slotButton(slot), GWL_STYLE) & WS_VISIBLE) != 0; }
+  std::wstring iniPath() const { return pictureFolder + L"\\Picture.ini"; }
 
   // Right click on the slot with the dialog answering `choice`.
   void fill(PictureSlot slot, const std::optional<std::wstring>& choice) {
     nextChoice = choice;
-    replaceSlotPicture(slot);
+    panel->replaceSlotPicture(slot);
   }
 
   std::wstring record(PictureSlot slot) const {
@@ -170,6 +179,8 @@ class PanelTest : public ::testing::Test {
 
   std::wstring pictureFolder;
   std::wstring sources;
+  RecordedPanelEvents events;
+  std::unique_ptr<PicturePanel> panel;
 };
 
 }  // namespace picture_fixtures

@@ -7,6 +7,7 @@
 
 #include "core/handles.h"
 #include "image_files.h"
+#include "pictures/picture_box.h"
 #include "pictures/picture_fixtures.h"
 
 using namespace picture_fixtures;
@@ -108,10 +109,8 @@ TEST_F(PicturePanelTest, FirstCreationIsAnEmptyQuietTopmostPanelAndMakesTheFolde
   const RECT hintPlace = placeIn(hint, panel), expectedHint{1, 441, 177, 459};
   EXPECT_TRUE(EqualRect(&hintPlace, &expectedHint));
 
-  EXPECT_EQ(appState.pictureFolder, pictureFolder);
-  EXPECT_EQ(appState.pictureIniPath, pictureFolder + L"\\Picture.ini");
   EXPECT_TRUE(files::exists(pictureFolder));
-  EXPECT_FALSE(files::exists(appState.pictureIniPath));
+  EXPECT_FALSE(files::exists(iniPath()));
   DestroyWindow(typing);
 }
 
@@ -252,7 +251,7 @@ TEST_F(PicturePanelTest, ARecordThatCannotBeWrittenChangesNothing) {
   const std::vector<std::wstring> folderBefore = fileNames(pictureFolder);
   {
     // Another program reads the file and lets nobody replace it meanwhile.
-    UniqueHandle reader = adoptFileHandle(CreateFileW(appState.pictureIniPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    UniqueHandle reader = adoptFileHandle(CreateFileW(iniPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(reader);
     fill(3, source(L"g.gif", kStillGif));
@@ -315,7 +314,7 @@ TEST_F(PicturePanelTest, ClearingDeletesTheCopyEmptiesTheKeyAndHidesTheButton) {
   SendMessageW(picturePanelWindow(), WM_COMMAND, MAKEWPARAM(13, BN_CLICKED), reinterpret_cast<LPARAM>(slotButton(3)));
   EXPECT_FALSE(files::exists(copy3));
   EXPECT_FALSE(buttonShown(3));
-  EXPECT_EQ(SettingsFile::read(appState.pictureIniPath, L"Picture", L"3", L"missing"), L"");
+  EXPECT_EQ(SettingsFile::read(iniPath(), L"Picture", L"3", L"missing"), L"");
   EXPECT_EQ(readFile(copy4), kAnimatedGif);
   EXPECT_TRUE(buttonShown(4));
 }
@@ -337,7 +336,7 @@ TEST_F(PicturePanelTest, ADrawnNameAlreadyInUseIsDrawnAgain) {
   EXPECT_EQ(readFile(pictureFolder + L"\\40000.GIF"), kStillGif);
 
   // A name another slot records is taken even while its file is missing (its copy failed).
-  SettingsFile::write(appState.pictureIniPath, L"Picture", L"6", pictureFolder + L"\\50000.GIF");
+  SettingsFile::write(iniPath(), L"Picture", L"6", pictureFolder + L"\\50000.GIF");
   gDraws = {50000, 60000};
   gNextDraw = 0;
   fill(7, source(L"s.gif", kStillGif));
@@ -375,6 +374,22 @@ TEST_F(PicturePanelTest, ANewCopyMayTakeTheNameOfTheSlotsVanishedCopy) {
   EXPECT_EQ(record(3), pictureFolder + L"\\30000.GIF");
   EXPECT_EQ(readFile(pictureFolder + L"\\30000.GIF"), kStillGif);
   EXPECT_TRUE(buttonShown(3));
+}
+
+}  // namespace
+
+namespace {
+
+// A left click on a filled slot reports its picture for sending; an empty slot reports nothing. Each dialog
+// the panel showed is reported as closed, so the coordinator can put its windows back on top.
+TEST_F(PicturePanelTest, ALeftClickOnAFilledSlotReportsItsPicture) {
+  openPanel();
+  fill(3, source(L"a.png", kPng));
+  EXPECT_EQ(events.dialogsClosed, 1);
+  for (PictureSlot slot : {3, 5})
+    SendMessageW(picturePanelWindow(), WM_COMMAND, MAKEWPARAM(slot, kPictureBoxLeftClick),
+                 reinterpret_cast<LPARAM>(slotBox(slot)));
+  EXPECT_EQ(events.chosen, std::vector<std::wstring>{record(3)});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "core/ui.h"
