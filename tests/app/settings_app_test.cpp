@@ -14,7 +14,9 @@
 #include "core/settings_file.h"
 #include "core/text.h"
 #include "settings/settings_window.h"
+#include "support/phrase_store_files.h"
 #include "support/settings_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ class SettingsAppTest : public ::testing::Test {
   App& start(const std::vector<std::wstring>& phrases) {
     app_.reset();
     CreateDirectoryW(dataFolder_.c_str(), nullptr);
-    storePhrases(dataFolder_ + L"\\Tvl.edb", phrases);
+    writeStorePhrases(dataFolder_ + L"\\Tvl.edb", phrases);
     app_ = std::make_unique<App>(dataFolder_);
     EXPECT_TRUE(app_->start());
     return *app_;
@@ -69,7 +71,7 @@ class SettingsAppTest : public ::testing::Test {
     return SettingsFile::read(app_->settingsPath(), section, key, L"(missing)");
   }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::wstring dataFolder_ = folder_.file(L"Tavolin");
   RecordedMessages messages_;
   std::unique_ptr<App> app_;

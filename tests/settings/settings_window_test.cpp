@@ -14,7 +14,9 @@
 #include "core/ui.h"
 #include "settings/backup_restore.h"
 #include "settings/settings_window.h"
+#include "support/phrase_store_files.h"
 #include "support/settings_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -62,8 +64,8 @@ class SettingsWindowTest : public ::testing::Test {
   HWND window() const { return settings_ ? settings_->window() : nullptr; }
   SettingsControls controls() const { return SettingsControls(window()); }
   HWND control(int id) const { return controls().control(id); }
-  void storePhrases(const std::vector<std::wstring>& phrases) { settings_support::storePhrases(databasePath_, phrases); }
-  std::vector<std::wstring> storedPhrases() const { return settings_support::storedPhrases(databasePath_); }
+  void storePhrases(const std::vector<std::wstring>& phrases) { writeStorePhrases(databasePath_, phrases); }
+  std::vector<std::wstring> storedPhrases() const { return readStorePhrases(databasePath_); }
 
   // What closing the window reports: whether phrases and whether the layout changed.
   RecordingEvents::Closed closeAndReport() {
@@ -85,7 +87,7 @@ class SettingsWindowTest : public ::testing::Test {
     return height;
   }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   std::wstring databasePath_ = folder_.file(L"Tvl.edb");
   Preferences preferences_;
   RecordedMessages messages_;

@@ -21,44 +21,6 @@ int recordMessage(HWND, const std::wstring& text, const std::wstring& title, UIN
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-  static int serial = 0;
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  path_ = std::wstring(temp) + L"tavolin-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(++serial);
-  // Process ids come round again, and a process that ended early left its folder.
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void storePhrases(const std::wstring& path, const std::vector<std::wstring>& phrases) {
-  DeleteFileW(path.c_str());
-  ASSERT_TRUE(PhraseStore::create(path));
-  PhraseStore store;
-  ASSERT_TRUE(store.open(path));
-  for (const auto& p : phrases) store.append(text::toUtf8(p));
-  ASSERT_TRUE(store.close());
-}
-
-std::vector<std::wstring> storedPhrases(const std::wstring& path) {
-  PhraseStore store;
-  EXPECT_TRUE(store.open(path, true));
-  std::vector<std::wstring> out;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    out.push_back(text::fromUtf8(store.read()));
-  }
-  store.close();
-  return out;
-}
-
 RecordedMessages::RecordedMessages() : previous_(setSettingsMessageBox(recordMessage)) { gShown.clear(); }
 RecordedMessages::~RecordedMessages() {
   setSettingsMessageBox(previous_);

@@ -9,25 +9,6 @@
 // Helpers for the settings window's tests, at window level and at App level.
 namespace settings_support {
 
-// A data folder of its own under the temporary folder, removed with the object.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::wstring& path() const { return path_; }
-  std::wstring file(const wchar_t* name) const { return path_ + L"\\" + name; }
-
- private:
-  std::wstring path_;
-};
-
-// A fresh phrase store at path holding these phrases, in order.
-void storePhrases(const std::wstring& path, const std::vector<std::wstring>& phrases);
-std::vector<std::wstring> storedPhrases(const std::wstring& path);
-
 // A message box the settings window showed.
 struct ShownMessage {
   std::wstring text;

@@ -11,6 +11,9 @@ TempFolder::TempFolder() {
   GetTempPathW(MAX_PATH, temp);
   static int counter = 0;
   path_ = std::wstring(temp) + L"tavolin-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+  // Process ids come round again, and a process that ended early left its folder.
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
   CreateDirectoryW(path_.c_str(), nullptr);
 }
 

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/phrase_store.h"
-#include "core/text.h"
+#include "support/phrase_store_files.h"
 
 TestDataFolder::TestDataFolder(bool create) {
   wchar_t temp[MAX_PATH];
@@ -27,22 +26,7 @@ TestDataFolder::~TestDataFolder() {
 }
 
 void TestDataFolder::writePhrases(const std::vector<std::wstring>& phrases) const {
-  const std::wstring database = databasePath();
-  DeleteFileW(database.c_str());
-  ASSERT_TRUE(PhraseStore::create(database));
-  PhraseStore store;
-  ASSERT_TRUE(store.open(database));
-  for (const auto& p : phrases) store.append(text::toUtf8(p));
-  ASSERT_TRUE(store.close());
+  writeStorePhrases(databasePath(), phrases);
 }
 
-std::vector<std::wstring> TestDataFolder::readPhrases() const {
-  std::vector<std::wstring> phrases;
-  PhraseStore store;
-  if (!store.open(databasePath(), true)) return phrases;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    phrases.push_back(text::fromUtf8(store.read()));
-  }
-  return phrases;
-}
+std::vector<std::wstring> TestDataFolder::readPhrases() const { return readStorePhrases(databasePath()); }

@@ -1,5 +1,7 @@
 #include "send/support/send_fixture.h"
 
+#include "support/phrase_store_files.h"
+
 #include <cstring>
 
 #include "core/phrase_store.h"
@@ -34,11 +36,7 @@ TempStore::TempStore(const std::vector<std::wstring>& phrases) {
   static int counter = 0;
   path_ = std::wstring(temp) + L"tavolin-send-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
           std::to_wstring(++counter) + L".edb";
-  PhraseStore::create(path_);
-  PhraseStore store;
-  store.open(path_);
-  for (const auto& phrase : phrases) store.append(text::toUtf8(phrase));
-  store.close();
+  writeStorePhrases(path_, phrases);
 }
 
 TempStore::~TempStore() { DeleteFileW(path_.c_str()); }
