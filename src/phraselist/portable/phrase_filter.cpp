@@ -49,7 +49,8 @@ enum Rank { kAtStart, kOnePerCharacter, kAnywhere, kRankCount };
 // Matches one query against phrase after phrase, reusing its buffers.
 class Matcher {
  public:
-  explicit Matcher(std::u32string query) : query_(std::move(query)), addedAt_(query_.size() + 1, 0) {}
+  explicit Matcher(std::u32string query)
+      : query_(std::move(query)), setPieces_(query_.size()), addedAt_(query_.size() + 1, 0) {}
 
   // The phrase's rank, or kRankCount when the query does not match it.
   Rank rank(std::span<const Unit> units) {
@@ -60,28 +61,52 @@ class Matcher {
 
  private:
   // The longest piece of the query from pos that unit can take; every shorter non-empty piece also can.
-  size_t longestPiece(const Unit& unit, size_t pos) const {
-    size_t longest = unit.ch == query_[pos] ? 1 : 0;
-    for (uint16_t syllable : pinyin::syllablesOf(unit.readings)) {
-      const std::string_view letters = pinyin::syllableText(syllable);
+  size_t longestPiece(const Unit& unit, size_t pos) {
+    const size_t byReading = setPiecesFrom(pos)[unit.readings];
+    return std::max<size_t>(byReading, unit.ch == query_[pos] ? 1 : 0);
+  }
+
+  // For each reading set, the longest piece of the query from pos that one of its readings begins with.
+  // Filled on first use: every unit of every phrase asks for position 0, few for the others.
+  const std::vector<uint8_t>& setPiecesFrom(size_t pos) {
+    std::vector<uint8_t>& pieces = setPieces_[pos];
+    if (!pieces.empty()) return pieces;
+    std::vector<uint8_t> bySyllable(pinyin::syllableCount());
+    for (size_t syllable = 0; syllable < bySyllable.size(); ++syllable) {
+      const std::string_view letters = pinyin::syllableText(static_cast<uint16_t>(syllable));
       size_t n = 0;
       while (n < letters.size() && pos + n < query_.size() && letterMatches(letters[n], query_[pos + n])) ++n;
-      longest = std::max(longest, n);
+      bySyllable[syllable] = static_cast<uint8_t>(n);  // a syllable has at most six letters
     }
-    return longest;
+    pieces.resize(pinyin::readingSetCount());
+    for (size_t set = 0; set < pieces.size(); ++set) {
+      for (uint16_t syllable : pinyin::syllablesOf(static_cast<pinyin::ReadingSet>(set))) {
+        pieces[set] = std::max(pieces[set], bySyllable[syllable]);
+      }
+    }
+    return pieces;
   }
 
   // Walks the units once, keeping the query positions reached by runs that end at the current unit.
   bool matches(std::span<const Unit> units, bool fromStartOnly) {
+    const size_t m = query_.size();
     live_.clear();
     for (size_t i = 0; i < units.size(); ++i) {
-      if (!fromStartOnly || i == 0) live_.push_back(0);
-      if (live_.empty()) return false;
+      const bool mayStartHere = !fromStartOnly || i == 0;
+      // Most units of most phrases are reached by no run: only a new run can begin there.
+      if (live_.empty()) {
+        if (!mayStartHere) return false;
+        const size_t piece = longestPiece(units[i], 0);
+        if (piece == m) return true;
+        for (size_t end = 1; end <= piece; ++end) live_.push_back(end);
+        continue;
+      }
+      if (mayStartHere) live_.push_back(0);
       next_.clear();
       ++generation_;
       for (size_t pos : live_) {
         const size_t piece = longestPiece(units[i], pos);
-        if (pos + piece == query_.size()) return true;
+        if (pos + piece == m) return true;
         for (size_t end = pos + 1; end <= pos + piece; ++end) {
           if (addedAt_[end] != generation_) {
             addedAt_[end] = generation_;
@@ -95,7 +120,7 @@ class Matcher {
   }
 
   // Whether some run of consecutive units takes exactly one query character each.
-  bool matchesOnePerUnit(std::span<const Unit> units) const {
+  bool matchesOnePerUnit(std::span<const Unit> units) {
     const size_t m = query_.size();
     for (size_t start = 0; start + m <= units.size(); ++start) {
       size_t j = 0;
@@ -106,6 +131,7 @@ class Matcher {
   }
 
   const std::u32string query_;
+  std::vector<std::vector<uint8_t>> setPieces_;  // per query position, see setPiecesFrom
   std::vector<size_t> live_, next_;
   std::vector<size_t> addedAt_;  // per query position: the generation that last added it to next_
   size_t generation_ = 0;

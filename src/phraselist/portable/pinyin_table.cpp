@@ -17,6 +17,10 @@ ReadingSet readingSetOf(char32_t codePoint) {
   return static_cast<ReadingSet>(*it & ((1u << kSparseSetBits) - 1));
 }
 
+size_t readingSetCount() { return pinyin_data::kSetStarts.size() - 1; }
+
+size_t syllableCount() { return pinyin_data::kSyllableStarts.size() - 1; }
+
 std::span<const uint16_t> syllablesOf(ReadingSet set) {
   using namespace pinyin_data;
   if (set + 1u >= kSetStarts.size()) return {};

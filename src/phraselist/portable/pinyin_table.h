@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace pinyin {
 using ReadingSet = uint16_t;
 
 ReadingSet readingSetOf(char32_t codePoint);
+
+// Reading sets are numbered 0 .. readingSetCount() - 1, syllables 0 .. syllableCount() - 1.
+size_t readingSetCount();
+size_t syllableCount();
 
 // Syllable ids of a reading set, the most common reading first.
 std::span<const uint16_t> syllablesOf(ReadingSet set);
