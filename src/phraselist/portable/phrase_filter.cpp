@@ -62,29 +62,27 @@ class Matcher {
  private:
   // The longest piece of the query from pos that unit can take; every shorter non-empty piece also can.
   size_t longestPiece(const Unit& unit, size_t pos) {
-    const size_t byReading = setPiecesFrom(pos)[unit.readings];
-    return std::max<size_t>(byReading, unit.ch == query_[pos] ? 1 : 0);
+    return std::max<size_t>(pieceByReadings(unit.readings, pos), unit.ch == query_[pos] ? 1 : 0);
   }
 
-  // For each reading set, the longest piece of the query from pos that one of its readings begins with.
-  // Filled on first use: every unit of every phrase asks for position 0, few for the others.
-  const std::vector<uint8_t>& setPiecesFrom(size_t pos) {
-    std::vector<uint8_t>& pieces = setPieces_[pos];
-    if (!pieces.empty()) return pieces;
-    std::vector<uint8_t> bySyllable(pinyin::syllableCount());
-    for (size_t syllable = 0; syllable < bySyllable.size(); ++syllable) {
-      const std::string_view letters = pinyin::syllableText(static_cast<uint16_t>(syllable));
-      size_t n = 0;
-      while (n < letters.size() && pos + n < query_.size() && letterMatches(letters[n], query_[pos + n])) ++n;
-      bySyllable[syllable] = static_cast<uint8_t>(n);  // a syllable has at most six letters
-    }
-    pieces.resize(pinyin::readingSetCount());
-    for (size_t set = 0; set < pieces.size(); ++set) {
-      for (uint16_t syllable : pinyin::syllablesOf(static_cast<pinyin::ReadingSet>(set))) {
-        pieces[set] = std::max(pieces[set], bySyllable[syllable]);
+  // The longest piece of the query from pos that one of the set's readings begins with. Remembered per
+  // query position and set: every unit of every phrase asks for position 0.
+  size_t pieceByReadings(pinyin::ReadingSet set, size_t pos) {
+    if (set == 0 || query_[pos] < U'a' || query_[pos] > U'z') return 0;
+    std::vector<uint8_t>& known = setPieces_[pos];
+    if (known.empty()) known.assign(pinyin::readingSetCount(), kNotYetKnown);
+    uint8_t& piece = known[set];
+    if (piece == kNotYetKnown) {
+      size_t longest = 0;
+      for (uint16_t syllable : pinyin::syllablesOf(set)) {
+        const std::string_view letters = pinyin::syllableText(syllable);
+        size_t n = 0;
+        while (n < letters.size() && pos + n < query_.size() && letterMatches(letters[n], query_[pos + n])) ++n;
+        longest = std::max(longest, n);
       }
+      piece = static_cast<uint8_t>(longest);  // a syllable has at most six letters
     }
-    return pieces;
+    return piece;
   }
 
   // Walks the units once, keeping the query positions reached by runs that end at the current unit.
@@ -131,7 +129,8 @@ class Matcher {
   }
 
   const std::u32string query_;
-  std::vector<std::vector<uint8_t>> setPieces_;  // per query position, see setPiecesFrom
+  static constexpr uint8_t kNotYetKnown = 0xFF;
+  std::vector<std::vector<uint8_t>> setPieces_;  // per query position and reading set, see pieceByReadings
   std::vector<size_t> live_, next_;
   std::vector<size_t> addedAt_;  // per query position: the generation that last added it to next_
   size_t generation_ = 0;
