@@ -7,7 +7,7 @@ SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 pkgs=(cmake make g++ g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev zlib1g-dev
       wine wine32:i386 wine64 xvfb xdotool xclip imagemagick fonts-wqy-microhei googletest locales
-      clang libclang-rt-14-dev dpkg-dev python3 unzip x11-utils)
+      clang libclang-rt-14-dev dpkg-dev python3 unzip x11-utils golang-github-mozillazg-go-pinyin-dev)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
