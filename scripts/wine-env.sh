@@ -12,11 +12,15 @@ _started_wineserver=""
 wine_env_start() {
   local want_virtual=${1:-auto}
   if [ "$want_virtual" = yes ] || [ -z "${DISPLAY:-}" ]; then
-    local n=90
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and says which: two runs starting together never share one (a shared
+    # X server would also share the clipboard between their Wine prefixes).
+    local chosen
+    chosen=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
     _started_xvfb=$!
-    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do [ -s "$chosen" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$chosen")"
+    rm -f "$chosen"
     for _ in $(seq 1 100); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
     echo "[wine] virtual display $DISPLAY (1920x1080x24)"
   fi

@@ -139,11 +139,11 @@ RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring&
 
 BackupDialogs backupDialogs = {chooseWithDialog, showMessageBox};
 
-BackupPlaces currentBackupPlaces() {
+BackupPlaces backupPlacesFor(const std::wstring& dataFolder) {
   BackupPlaces places;
   places.tempFolder = shell_folders::temp();
   places.desktopFolder = shell_folders::desktop();
-  places.dataFolder = dataFolder();
+  places.dataFolder = dataFolder;
   std::wstring program(32768, L'\0');
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
   places.programPath = program;
@@ -200,10 +200,12 @@ bool restoreDataFrom(HWND owner, const BackupPlaces& places) {
   return result == RestoreResult::restored;
 }
 
-void backupData(HWND owner) {
+void backupData(HWND owner, const std::wstring& dataFolder) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  backupDataTo(owner, currentBackupPlaces(), now);
+  backupDataTo(owner, backupPlacesFor(dataFolder), now);
 }
 
-bool restoreData(HWND owner) { return restoreDataFrom(owner, currentBackupPlaces()); }
+bool restoreData(HWND owner, const std::wstring& dataFolder) {
+  return restoreDataFrom(owner, backupPlacesFor(dataFolder));
+}

@@ -7,8 +7,8 @@
 
 // The settings window's "备份" and "还原" buttons. restoreData returns true when the data folder was
 // replaced (the caller then refreshes its phrase editor).
-void backupData(HWND owner);
-bool restoreData(HWND owner);
+void backupData(HWND owner, const std::wstring& dataFolder);
+bool restoreData(HWND owner, const std::wstring& dataFolder);
 
 // The folders a backup or a restore works with. The handlers take them from the system; tests give
 // throwaway folders.
@@ -18,7 +18,7 @@ struct BackupPlaces {
   std::wstring dataFolder;     // no trailing separator
   std::wstring programPath;    // the executable copied into a backup
 };
-BackupPlaces currentBackupPlaces();
+BackupPlaces backupPlacesFor(const std::wstring& dataFolder);  // the system's folders and this program
 
 // Packs the data folder into "塔沃数据.tvz", wraps it with the program copy "塔沃林.exe" into
 // "塔沃备份<stamp>.zip" on the desktop and tells the user. A left-over work folder is cleared first, so

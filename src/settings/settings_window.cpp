@@ -506,7 +506,7 @@ void SettingsWindow::showAbout() {
 
 // The restore shows its own messages; after a replaced data folder the editor shows the restored store.
 void SettingsWindow::onRestoreClicked() {
-  if (!restoreData(window_)) return;
+  if (!restoreData(window_, places_.dataFolder)) return;
   showStoreFromStart();
   phrasesChanged_ = true;
   events_.dataRestored();
@@ -549,7 +549,7 @@ void SettingsWindow::onCommand(int id, int code) {
       if (clicked) onF4Clicked();
       break;
     case kBackup:
-      if (clicked) backupData(window_);
+      if (clicked) backupData(window_, places_.dataFolder);
       break;
     case kRestore:
       if (clicked) onRestoreClicked();

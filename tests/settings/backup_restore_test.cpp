@@ -171,13 +171,13 @@ TEST(BackupStamp, DropsTrailingZeroTimeParts) {
 }
 
 TEST(BackupPlacesOfTheProgram, AreTheSystemFoldersWithSeparators) {
-  const BackupPlaces places = currentBackupPlaces();
+  const BackupPlaces places = backupPlacesFor(L"C:\\data\\Tavolin");
   ASSERT_FALSE(places.tempFolder.empty());
   EXPECT_EQ(places.tempFolder.back(), L'\\');
   EXPECT_TRUE(files::exists(places.tempFolder));
   ASSERT_FALSE(places.desktopFolder.empty());
   EXPECT_EQ(places.desktopFolder.back(), L'\\');
-  EXPECT_EQ(places.dataFolder, dataFolder());
+  EXPECT_EQ(places.dataFolder, L"C:\\data\\Tavolin");
   EXPECT_EQ(load(places.programPath).substr(0, 2), "MZ") << "the running executable";
 }
 
