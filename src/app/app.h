@@ -49,6 +49,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
   void settingsRequested() override;
   void hotkeyPressed(int id) override;
   void barMoved(POINT topLeft) override;
+  void reminderDue() override;
   // PhraseList::Events
   void rowChosen(int row) override;
   void editRequested(int row) override;
@@ -74,6 +75,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanelEvents, Sett
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
+  void raiseShownWindows();
   void publishPicturePaths() const;
   HWND picturePanel() const;
 

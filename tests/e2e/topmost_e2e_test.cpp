@@ -22,10 +22,20 @@ class Topmost : public EndToEnd {
     ASSERT_TRUE(chat.takeForeground());
   }
 
+  // Pointer moves over row 0 highlight it once the list is on top again: under the typing window they never do.
+  bool pointerReachesRowZero() {
+    const POINT target = centre(tavolin.rowRect(0));
+    return waitUntil(
+        [&] {
+          return moveMouse({target.x - 3, target.y}) && moveMouse(target) &&
+                 waitUntil([&] { return tavolin.selectedRow() == 0; }, 300);
+        },
+        5000);
+  }
+
   // A left click on row 0 sends its phrase into the chat window: the click reached the list.
   void expectRowZeroSends(const char* after) {
     const size_t mark = chat.mark();
-    EXPECT_TRUE(tavolin.hoverRow(0)) << "row 0 is not highlighted under the pointer after " << after;
     ASSERT_TRUE(leftClick(centre(tavolin.rowRect(0))));
     EXPECT_TRUE(waitUntil([&] { return chat.keyEvents(mark).size() >= 4; }, 5000))
         << "the click on row 0 did not reach the list after " << after;
@@ -48,7 +58,7 @@ TEST_F(Topmost, ListStaysAboveTheTypingWindowAfterItsMenuClosed) {
   tapKey(VK_ESCAPE);
   ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(menu) || !IsWindow(menu); }));
   ASSERT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the menu kept the foreground";
-  Sleep(500);  // what the screen shows once the activation has settled
+  EXPECT_TRUE(pointerReachesRowZero()) << "row 0 is not highlighted under the pointer after the menu closed";
   EXPECT_TRUE(saveScreenshot(L"topmost_after_list_menu"));
 
   expectRowZeroSends("the menu closed");
