@@ -12,6 +12,9 @@
 
 namespace {
 
+// How long another program takes to handle the activation handed back to it, generously.
+constexpr UINT kActivationSettleMs = 250;
+
 SIZE screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 }  // namespace
@@ -186,7 +189,20 @@ void App::orderChanged(const std::vector<std::wstring>& rows) { order_saver::sav
 
 void App::menuClosed() { keepTopmostOrder(); }
 
-void App::keepTopmostOrder() {}
+// Under Wine the window that gets the foreground back after a menu or a dialog can be drawn over our
+// topmost windows and take their clicks, although the system's z-order still has ours on top. The other
+// program raises its window when it handles the activation, which lands a moment later: ours are raised
+// again once that has happened (raising them at once is too early and changes nothing).
+void App::keepTopmostOrder() {
+  if (bar_) bar_->remindAfter(kActivationSettleMs);
+}
+
+void App::reminderDue() { raiseShownWindows(); }
+
+void App::raiseShownWindows() {
+  for (HWND w : {bar_ ? bar_->window() : nullptr, list_ ? list_->window() : nullptr, picturePanel()})
+    if (ui::isShown(w)) SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 // ---- The picture panel ----
 

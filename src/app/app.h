@@ -50,6 +50,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void settingsRequested() override;
   void hotkeyPressed(int id) override;
   void barMoved(POINT topLeft) override;
+  void reminderDue() override;
   // PhraseList::Events
   void rowChosen(int row) override;
   void editRequested(int row) override;
@@ -76,6 +77,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
+  void raiseShownWindows();
   HWND picturePanel() const { return panel_ ? panel_->window() : nullptr; }
 
   const std::wstring dataFolder_;

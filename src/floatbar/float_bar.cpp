@@ -7,6 +7,7 @@ namespace {
 
 constexpr COLORREF kInk = RGB(60, 89, 95);
 constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr UINT_PTR kReminderTimer = 1;
 
 // The framed background: corner pieces, dashed edges and the boxes around the two buttons.
 void paintBackground(HDC dc) {
@@ -91,6 +92,9 @@ LRESULT FloatBar::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOVE:
       onMove();
       return 0;
+    case WM_TIMER:
+      onTimer(wParam);
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -131,6 +135,16 @@ void FloatBar::onLeftButtonUp() {
   if (!dragging_) return;
   dragging_ = false;
   ReleaseCapture();
+}
+
+void FloatBar::remindAfter(UINT delayMs) {
+  if (!SetTimer(window_, kReminderTimer, delayMs, nullptr)) events_.reminderDue();  // no timer: now is all there is
+}
+
+void FloatBar::onTimer(UINT_PTR id) {
+  if (id != kReminderTimer) return;
+  KillTimer(window_, kReminderTimer);
+  events_.reminderDue();
 }
 
 void FloatBar::onMove() {

@@ -23,6 +23,7 @@ class FloatBar final : public Window<FloatBar> {
     virtual void settingsRequested() = 0;  // a right click
     virtual void hotkeyPressed(int id) = 0;
     virtual void barMoved(POINT topLeft) = 0;
+    virtual void reminderDue() = 0;  // the time given to remindAfter has passed
 
    protected:
     ~Events() = default;
@@ -33,6 +34,8 @@ class FloatBar final : public Window<FloatBar> {
   ~FloatBar();
 
   RECT rect() const;
+  // Reports reminderDue() once, `delayMs` from now; a reminder asked again before then replaces the first.
+  void remindAfter(UINT delayMs);
 
  private:
   explicit FloatBar(Events& events) : events_(events) {}
@@ -46,6 +49,7 @@ class FloatBar final : public Window<FloatBar> {
   void onMouseMove();
   void onLeftButtonUp();
   void onMove();
+  void onTimer(UINT_PTR id);
 
   Events& events_;
   UniqueFont listButtonFont_;

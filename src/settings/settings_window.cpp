@@ -361,11 +361,35 @@ void SettingsWindow::pointAt(int row, const std::wstring& phrase) {
 }
 
 // Escape in the edit box does nothing: once it has seen dialog keys, a multi-line edit box closes its
-// parent on Escape, and a half-written phrase would be lost with the window.
+// parent on Escape, and a half-written phrase would be lost with the window. Tab is stepped here for every
+// control: the multi-line edit box takes all keys and asks its parent to move on with WM_NEXTDLGCTL, which
+// only a dialog's own window procedure answers, and this window is no dialog.
 bool SettingsWindow::isDialogMessage(MSG& msg) {
   if (!window_) return false;
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd == controls_.编辑框1) return true;
+  const bool mine = msg.hwnd == window_ || IsChild(window_, msg.hwnd);
+  // A drop-down list keeps Alt+F4 to itself; the window closes as through its close box, wherever the focus.
+  if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (HIWORD(msg.lParam) & KF_ALTDOWN) && mine) {
+    SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  }
+  if (msg.message == WM_KEYDOWN && mine) {
+    if (msg.wParam == VK_ESCAPE && msg.hwnd == controls_.编辑框1) return true;
+    if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+      stepFocus(GetKeyState(VK_SHIFT) < 0);
+      return true;
+    }
+  }
   return IsDialogMessageW(window_, &msg);
+}
+
+// The tab order is the controls' creation order, which follows the layout: the editor's column from the top,
+// then the preferences' column. Like a dialog, an edit box reached this way has its text selected.
+void SettingsWindow::stepFocus(bool backwards) {
+  HWND focus = GetFocus();
+  HWND next = GetNextDlgTabItem(window_, focus && IsChild(window_, focus) ? focus : nullptr, backwards);
+  if (!next) return;
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
+  SetFocus(next);
 }
 
 void SettingsWindow::onNumberChosen() {

@@ -103,6 +103,7 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void showInitialState();
   void drawFrame(const DRAWITEMSTRUCT& item) const;
   void showMessage(const std::wstring& message, const std::wstring& title, UINT icon = 0);
+  void stepFocus(bool backwards);
 
   // The phrase editor.
   std::wstring editorText() const;

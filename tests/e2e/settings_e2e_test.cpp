@@ -4,6 +4,7 @@
 
 #include "core/settings_file.h"
 #include "core/text.h"
+#include "settings/settings_window.h"
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
@@ -28,6 +29,12 @@ class Settings : public EndToEnd {
   bool clickControl(HWND window, const wchar_t* className, const wchar_t* text) {
     HWND control = findChild(window, className, text);
     return control && leftClick(centre(windowRect(control)));
+  }
+
+  static std::wstring textOf(HWND control) {
+    wchar_t shown[256] = {};
+    SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return shown;
   }
 
   bool closeWithCloseBox(HWND window) {
@@ -117,6 +124,66 @@ TEST_F(Settings, ExitButtonEndsTheProgramAndFreesF4ForTheNextStart) {
   ASSERT_TRUE(chat.takeForeground());
   tapKey(VK_F4);
   EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; })) << "F4 did not reach the new instance";
+}
+
+// The window works like a dialog from the keyboard alone, with keys typed as on a real keyboard.
+TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
+  using namespace settings_ids;
+  prepareDataFolder({});
+  ASSERT_NO_FATAL_FAILURE(startBoth());
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == settings; }));
+  auto focused = [&] { return GetDlgCtrlID(focusOfThread(settings)); };
+  ASSERT_TRUE(waitUntil([&] { return focused() == kEditor; })) << "the editor does not have the focus at the start";
+  auto press = [&](const wchar_t* keys) { return xdotool(std::wstring(L"key --delay 60 ") + keys); };
+  // Where the focus is after each Tab, waited for one step at a time; 0 when it did not move there.
+  auto tabAlong = [&](const wchar_t* key, const std::vector<int>& expected) {
+    std::vector<int> seen;
+    for (int id : expected) {
+      const int before = focused();
+      if (!press(key)) break;
+      waitUntil([&] { return focused() == id; }, 2000);
+      seen.push_back(focused() == before ? 0 : focused());
+    }
+    return seen;
+  };
+
+  // Along the layout: the phrase editor's column from the top, then the preferences' column from the top.
+  const std::vector<int> forward{kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident, kF4, kBackup, kRestore,
+                                 kAbout,    kExit,      kNumberList, kClear,       kAdd,      kModify, kDelete, kEditor};
+  EXPECT_EQ(tabAlong(L"Tab", forward), forward);
+  const std::vector<int> back{kDelete, kModify, kAdd};
+  EXPECT_EQ(tabAlong(L"shift+Tab", back), back);
+
+  // Escape in the editor keeps the window; Enter there starts a new line.
+  ASSERT_EQ(tabAlong(L"shift+Tab", {kClear}), std::vector<int>{kClear});
+  ASSERT_TRUE(press(L"space"));  // clears the editor and puts the focus in it
+  ASSERT_TRUE(waitUntil([&] { return focused() == kEditor; }));
+  HWND editor = GetDlgItem(settings, kEditor);
+  ASSERT_TRUE(waitUntil([&] { return GetWindowTextLengthW(editor) == 0; }));
+  ASSERT_TRUE(press(L"a b Return c d Escape"));
+  EXPECT_TRUE(waitUntil([&] { return textOf(editor) == L"ab\r\ncd"; })) << "Enter did not start a new line in the editor";
+  EXPECT_FALSE(waitUntil([&] { return !IsWindow(settings); }, 1000)) << "Escape closed the window";
+
+  // Space ticks the focused check box; the arrow keys choose in the drop-down lists.
+  ASSERT_EQ(tabAlong(L"Tab", {kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident}),
+            (std::vector<int>{kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident}));
+  ASSERT_TRUE(press(L"space"));
+  EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"是否启用半悬浮", L"是否启用") == L"1"; }))
+      << "Space did not tick 列表常驻";
+  ASSERT_EQ(tabAlong(L"shift+Tab", {kCtrlEnterRule, kEnterRule, kListWidth, kFontSize}),
+            (std::vector<int>{kCtrlEnterRule, kEnterRule, kListWidth, kFontSize}));
+  ASSERT_TRUE(press(L"Down"));
+  EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"字体大小", L"字体大小") == L"5"; }))
+      << "Down did not choose the next font size";
+  EXPECT_TRUE(saveScreenshot(L"settings_keyboard"));
+
+  // Alt+F4 from the drop-down closes the window the way the close box does: the bar takes clicks again.
+  ASSERT_TRUE(press(L"alt+F4"));
+  EXPECT_TRUE(waitUntil([&] { return !IsWindow(settings); })) << "Alt+F4 did not close the window";
+  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(tavolin.bar()) != FALSE; })) << "the bar stayed disabled";
+  EXPECT_EQ(tavolin.process().waitForExit(500), std::nullopt) << "the program ended";
 }
 
 }  // namespace

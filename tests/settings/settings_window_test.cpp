@@ -519,4 +519,28 @@ TEST_F(SettingsWindowTest, ExitButtonAsksToEndTheProgram) {
   EXPECT_TRUE(events_.closed.empty());
 }
 
+// The keys as the message loop hands them to the window. Tab leaves even the editor, which takes every key
+// itself; Alt+F4 closes from the font-size drop-down, which keeps it to itself otherwise; Escape in the
+// editor is swallowed and the window stays.
+TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
+  ASSERT_NE(open(), nullptr);
+  auto key = [&](UINT message, WPARAM vk, int focusedId, LPARAM flags = 0) {
+    SetFocus(control(focusedId));
+    MSG msg{control(focusedId), message, vk, 1 | flags};
+    return settings_->isDialogMessage(msg);
+  };
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kEditor));
+  EXPECT_EQ(GetFocus(), control(kFontSize));
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExit));
+  EXPECT_EQ(GetFocus(), control(kNumberList)) << "the last control does not lead back to the first";
+
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
+  EXPECT_TRUE(settings_->isOpen());
+
+  controls().choose(kFontSize, 0);
+  EXPECT_TRUE(key(WM_SYSKEYDOWN, VK_F4, kFontSize, static_cast<LPARAM>(KF_ALTDOWN) << 16));
+  EXPECT_FALSE(settings_->isOpen());
+  EXPECT_EQ(events_.closed, (std::vector<RecordingEvents::Closed>{{false, true}})) << "closed not as by the close box";
+}
+
 }  // namespace
