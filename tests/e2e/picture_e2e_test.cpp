@@ -179,5 +179,36 @@ TEST_F(Pictures, AFileThatIsNoPictureIsRefusedAndTheSlotKeepsItsPicture) {
   EXPECT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the chat window did not get the focus back";
 }
 
+// After the open-file dialog hands the foreground back to the typing window, a typing window that overlaps the
+// panel's upper part must neither cover the panel nor take the clicks meant for its slots.
+TEST_F(Pictures, PanelStaysAboveTheTypingWindowAfterTheOpenFileDialog) {
+  wipeDataFolder();
+  startBoth();
+  HWND panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  const RECT r = windowRect(panel);
+  ASSERT_TRUE(SetWindowPos(chat.window(), nullptr, r.left - 40, r.top - 100, (r.right - r.left) + 80,
+                           (r.bottom - r.top) / 2 + 100, SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(chat.takeForeground());
+
+  ASSERT_TRUE(fillThroughDialog(panel, 9, png_)) << "the dialog for slot 9 (below the overlap) did not work";
+  ASSERT_TRUE(waitUntil([&] { return chat.hasForegroundAndFocus(); })) << "the chat window did not get the focus back";
+  constexpr uint32_t kEmptyBox = 0xE0EAEB;
+  const POINT slot1 = centre(windowRect(GetDlgItem(panel, 1)));
+  EXPECT_TRUE(waitUntil([&] { return screenPixel(slot1) == kEmptyBox; }, 5000))
+      << "slot 1 is covered by the typing window: " << std::hex << screenPixel(slot1);
+  EXPECT_TRUE(saveScreenshot(L"picture_panel_after_dialog_overlapped"));
+
+  // A right click on slot 1, in the overlapped part, reaches the panel: its open-file dialog opens.
+  ASSERT_TRUE(rightClick(slot1));
+  HWND dialog = nullptr;
+  EXPECT_TRUE(waitUntil([&] { return (dialog = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; }, 5000))
+      << "the right click on slot 1 went to the typing window";
+  if (dialog) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }));
+  }
+}
+
 }  // namespace
 }  // namespace e2e
