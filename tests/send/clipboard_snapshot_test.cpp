@@ -5,7 +5,7 @@
 #include <string>
 
 #include "send/send_pipeline.h"
-#include "send/support/send_fixture.h"
+#include "support/send_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "pictures/picture_send.h"
 #include "send/send_pipeline.h"
-#include "send/support/send_fixture.h"
+#include "support/send_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "send/support/send_fixture.h"
+#include "support/send_fixture.h"
 
 #include "support/phrase_store_files.h"
 
