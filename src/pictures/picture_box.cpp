@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/handles.h"
 #include "core/ui.h"
 #include "pictures/image_decode.h"
@@ -139,9 +140,12 @@ LRESULT CALLBACK pictureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     return DefWindowProcW(box, message, wParam, lParam);
+  } catch (const std::exception& e) {
+    diagnostics::report(L"picture box", e.what());
   } catch (...) {
-    return 0;
+    diagnostics::report(L"picture box", "unknown exception");
   }
+  return 0;
 }
 
 }  // namespace

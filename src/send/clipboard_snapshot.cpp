@@ -11,15 +11,6 @@ namespace {
 
 using Formats = std::vector<SavedFormat>;
 
-struct ScreenDc {
-  HDC dc = GetDC(nullptr);
-  ScreenDc() = default;
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  ~ScreenDc() {
-    if (dc) ReleaseDC(nullptr, dc);
-  }
-};
 
 // A locked global memory block, unlocked on every path.
 class LockedGlobal {
@@ -133,7 +124,7 @@ bool copyBitmap(HBITMAP bitmap, std::vector<unsigned char>& out) {
   info.bmiHeader.biCompression = BI_RGB;
   out.resize(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(pixelBytes));
   ScreenDc screen;
-  if (GetDIBits(screen.dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), out.data() + sizeof(BITMAPINFOHEADER), &info,
+  if (GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(bm.bmHeight), out.data() + sizeof(BITMAPINFOHEADER), &info,
                 DIB_RGB_COLORS) != bm.bmHeight)
     return false;
   std::memcpy(out.data(), &info.bmiHeader, sizeof(BITMAPINFOHEADER));
@@ -210,7 +201,7 @@ bool putBack(UINT format, const SavedFormat& saved) {
       BITMAPINFO info{};
       std::memcpy(&info.bmiHeader, b.data(), sizeof(BITMAPINFOHEADER));
       ScreenDc screen;
-      UniqueBitmap bitmap(CreateDIBitmap(screen.dc, &info.bmiHeader, CBM_INIT, b.data() + sizeof(BITMAPINFOHEADER),
+      UniqueBitmap bitmap(CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, b.data() + sizeof(BITMAPINFOHEADER),
                                          &info, DIB_RGB_COLORS));
       if (!bitmap || !SetClipboardData(format, bitmap.get())) return false;
       bitmap.release();
