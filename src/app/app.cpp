@@ -106,11 +106,13 @@ void App::showList() {
   list_->setReorderMode(false);
   if (bar_) list_->placeBeside(bar_->rect(), screenSize());
   ui::showQuietly(list_->window());
+  // Shown by F4 or the bar's button: the user opened it to pick a phrase, so typing searches it.
+  list_->startSearching();
 }
 
 void App::hideList() {
   if (!list_) return;
-  ui::hide(list_->window());
+  ui::hide(list_->window());  // hiding ends searching
   list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
 }
 
@@ -133,6 +135,9 @@ void App::refillList() {
 }
 
 void App::rowChosen(int row) {
+  // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
+  // until its strip is clicked, so what the user types next lands in the chat.
+  if (list_) list_->stopSearching();
   order_saver::finish();  // row r must be record r + 1, also just after the order was changed
   if (!files::exists(databasePath_)) return;
   // The store is read and closed first: a nested send started while this one waits opens it too.
@@ -185,6 +190,12 @@ void App::deleteRequested(int row) {
 void App::orderChanged(const std::vector<std::wstring>& rows) { order_saver::save(databasePath_, rows); }
 
 void App::menuClosed() { keepTopmostOrder(); }
+
+void App::searchRequested() {
+  if (list_) list_->startSearching();
+}
+
+void App::hideRequested() { hideList(); }
 
 void App::keepTopmostOrder() {}
 
@@ -268,6 +279,7 @@ void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
 }
 
 void App::exitRequested() {
+  hideList();  // the keys must not wait for a message loop that is ending
   unregisterF4();
   PostQuitMessage(0);
 }
