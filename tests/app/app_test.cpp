@@ -92,7 +92,7 @@ TEST(App, FontSizeChosenInTheSettingsWindowResizesTheRows) {
   SendMessageW(settings, WM_CLOSE, 0, 0);
   EXPECT_FALSE(app.settings());
   EXPECT_EQ(shownRowHeight(*list), 31);
-  EXPECT_EQ(windowHeight(list->window()), 4 * 31 + 2);
+  EXPECT_EQ(windowHeight(list->window()), 4 * 31 + 2 + PhraseList::kStripHeight);
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list->listControl(), WM_GETFONT, 0, 0)), sizeof(font), &font);
   HDC screen = GetDC(nullptr);
@@ -235,7 +235,7 @@ TEST(AppReorder, DeleteDuringReorderRemovesTheRowShown) {
   const std::vector<std::wstring> left = {L"1", L"2", L"3"};
   EXPECT_EQ(shownRows(*list), left);
   EXPECT_EQ(data.readPhrases(), left);
-  EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2);
+  EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2 + PhraseList::kStripHeight);
 }
 
 // A restore replaces the store while an order is on its way to it: the order belongs to the store that is
