@@ -188,7 +188,7 @@ void PhraseList::onCreate() {
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
                LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
   listFont_.reset(ui::createFont(14));
-  stripFont_.reset(ui::createFont(14));
+  stripFont_.reset(ui::createFont(16));
   ui::setFont(list_, listFont_.get());
   SendMessageW(list_, LVM_SETTEXTCOLOR, 0, kTextColour);
   SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
@@ -649,6 +649,7 @@ void PhraseList::onPaint() {
   const std::wstring text = stripText();
   SetTextColor(dc, searching_ && !query_.empty() ? kTextColour : kHintInk);
   RECT drawn = textRect;
+  if (query_.empty()) drawn.left += 4;  // the hint clear of the caret
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn, kLine | DT_LEFT | DT_END_ELLIPSIS);
   if (searching_) {
     // The caret after the query: the keys the user types land here.
@@ -753,6 +754,10 @@ void PhraseList::applyQuery() {
     std::iota(shown_.begin(), shown_.end(), 0);
   }
   if (!list_) return;
+  // The control gets its new height before more rows, and fewer rows before its new height: a control
+  // shorter than its rows for a moment keeps scroll bars it no longer needs.
+  const bool growing = static_cast<int>(shown_.size()) > SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0);
+  if (growing) placeAgain();
   SendMessageW(list_, LVM_SETITEMCOUNT, shown_.size(), 0);
   setSelectedRow(-1);
   if (filtering && !shown_.empty()) setSelectedRow(0);
@@ -760,7 +765,7 @@ void PhraseList::applyQuery() {
   const RECT strip = stripRect();
   InvalidateRect(window_, &strip, FALSE);
   redraw();
-  placeAgain();
+  if (!growing) placeAgain();
 }
 
 void PhraseList::placeAgain() {
