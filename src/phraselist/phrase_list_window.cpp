@@ -758,7 +758,10 @@ void PhraseList::applyQuery() {
   // shorter than its rows for a moment keeps scroll bars it no longer needs.
   const bool growing = static_cast<int>(shown_.size()) > SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0);
   if (growing) placeAgain();
-  SendMessageW(list_, LVM_SETITEMCOUNT, shown_.size(), 0);
+  // Under Wine a count costs several milliseconds whatever its size (the scroll bars are laid out again);
+  // the same count needs only the repaint below.
+  if (static_cast<LRESULT>(shown_.size()) != SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0))
+    SendMessageW(list_, LVM_SETITEMCOUNT, shown_.size(), 0);
   setSelectedRow(-1);
   if (filtering && !shown_.empty()) setSelectedRow(0);
   SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
