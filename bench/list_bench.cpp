@@ -1,6 +1,6 @@
-// Time to create and show the phrase list over a store of 10 000 phrases, and to fill it again, each until
-// the window has painted. The creation is measured once per process (the window is loaded once); the
-// refill several times.
+// Time to create and show the phrase list over a store of 10 000 phrases, and to fill it again through the
+// coordinator (the store read, the rows handed over, the list placed), each until the window has painted.
+// The refill is split into its parts, and the filter's index, built once the list has painted, is timed too.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,11 +13,12 @@
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "phraselist/phrase_list_window.h"
+#include "phraselist/portable/phrase_filter.h"
 
 namespace {
 
 constexpr int kPhrases = 10000;
-constexpr int kRefills = 10;
+constexpr int kRuns = 10;
 
 void paintNow(HWND list) {
   RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -37,18 +38,22 @@ std::wstring makeStore(const std::wstring& folder) {
   return path;
 }
 
-// What the coordinator does to fill the list again: read every phrase, hand them over, place the list.
-void refill(PhraseList& list, const std::wstring& path, const RECT& bar) {
+// The store read as the coordinator reads it for a refill.
+std::vector<std::wstring> readStore(const std::wstring& path) {
   std::vector<std::wstring> phrases;
   PhraseStore store;
-  store.open(path, true);
+  if (!store.open(path, true)) return phrases;
+  phrases.reserve(static_cast<size_t>(store.recordCount()));
   for (int n = 1; n <= store.recordCount(); ++n) {
     store.goTo(n);
     phrases.push_back(text::fromUtf8(store.read()));
   }
-  store.close();
-  list.setPhrases(std::move(phrases));
-  list.placeBeside(bar, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  return phrases;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -66,19 +71,39 @@ int main() {
   PhraseList& list = *app.list();
   paintNow(list.window());
   const double created = nowMs() - start;
+  const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 
-  std::vector<double> refills;
-  for (int i = 0; i < kRefills; ++i) {
-    const double t = nowMs();
-    refill(list, path, app.bar()->rect());
+  std::vector<double> read, fill, paint, whole, changed, index;
+  for (int i = 0; i < kRuns; ++i) {
+    const double t0 = nowMs();
+    std::vector<std::wstring> phrases = readStore(path);
+    const double t1 = nowMs();
+    list.setPhrases(phrases);
+    list.placeBeside(app.bar()->rect(), screen);
+    const double t2 = nowMs();
     paintNow(list.window());
-    refills.push_back(nowMs() - t);
+    const double t3 = nowMs();
+    read.push_back(t1 - t0);
+    fill.push_back(t2 - t1);
+    paint.push_back(t3 - t2);
+    whole.push_back(t3 - t0);
+    // A refill with one row fewer (a delete): the row count changes.
+    phrases.pop_back();
+    const double c0 = nowMs();
+    list.setPhrases(std::move(phrases));
+    list.placeBeside(app.bar()->rect(), screen);
+    paintNow(list.window());
+    changed.push_back(nowMs() - c0);
+    const double x0 = nowMs();
+    const phrase_filter::Index built(list.rows());
+    index.push_back(nowMs() - x0);
   }
-  std::sort(refills.begin(), refills.end());
   std::printf("list_bench: %d phrases, rows shown %d\n", kPhrases, static_cast<int>(list.rows().size()));
   std::printf("  create and show the list: %.1f ms\n", created);
-  std::printf("  refill and place (median of %d): %.1f ms, slowest %.1f ms\n", kRefills, refills[kRefills / 2],
-              refills.back());
+  std::printf("  refill, same count (median of %d): %.1f ms = store read %.1f + rows and place %.1f + paint %.1f\n", kRuns,
+              median(whole), median(read), median(fill), median(paint));
+  std::printf("  refill without the store read, one row fewer (median): %.1f ms\n", median(changed));
+  std::printf("  filter index, built after the list painted (median): %.1f ms\n", median(index));
   DeleteFileW(path.c_str());
   DeleteFileW((folder + L"\\Tvl.ini").c_str());
   RemoveDirectoryW(folder.c_str());

@@ -109,11 +109,13 @@ void App::showList() {
   list_->setReorderMode(false);
   if (bar_) list_->placeBeside(bar_->rect(), screenSize());
   ui::showQuietly(list_->window());
+  // Shown by F4 or the bar's button: the user opened it to pick a phrase, so typing searches it.
+  list_->startSearching();
 }
 
 void App::hideList() {
   if (!list_) return;
-  ui::hide(list_->window());
+  ui::hide(list_->window());  // hiding ends searching
   list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
 }
 
@@ -136,6 +138,9 @@ void App::refillList() {
 }
 
 void App::rowChosen(int row) {
+  // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
+  // until its strip is clicked, so what the user types next lands in the chat.
+  if (list_) list_->stopSearching();
   order_saver::finish();  // row r must be record r + 1, also just after the order was changed
   if (!files::exists(databasePath_)) return;
   // The store is read and closed first: a nested send started while this one waits opens it too.
@@ -203,6 +208,12 @@ void App::raiseShownWindows() {
   for (HWND w : {bar_ ? bar_->window() : nullptr, list_ ? list_->window() : nullptr, picturePanel()})
     if (ui::isShown(w)) SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+void App::searchRequested() {
+  if (list_) list_->startSearching();
+}
+
+void App::hideRequested() { hideList(); }
 
 // ---- The picture panel ----
 
@@ -284,6 +295,7 @@ void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
 }
 
 void App::exitRequested() {
+  hideList();  // the keys must not wait for a message loop that is ending
   unregisterF4();
   PostQuitMessage(0);
 }

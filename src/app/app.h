@@ -57,6 +57,8 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void deleteRequested(int row) override;
   void orderChanged(const std::vector<std::wstring>& rows) override;
   void menuClosed() override;
+  void searchRequested() override;
+  void hideRequested() override;
   // PicturePanel::Events
   void pictureChosen(const std::wstring& picturePath) override;
   void dialogClosed() override;

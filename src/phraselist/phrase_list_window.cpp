@@ -4,7 +4,9 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
+#include <numeric>
 
 #include "core/ui.h"
 #include "phraselist/list_tiles.h"
@@ -17,10 +19,16 @@ constexpr COLORREF kSelectedFill = RGB(204, 232, 255);
 constexpr COLORREF kSelectedEdge = RGB(153, 209, 255);
 constexpr COLORREF kLabelInk = RGB(255, 255, 255);
 constexpr COLORREF kLabelPaper = RGB(0, 136, 255);
+constexpr COLORREF kStripPaper = RGB(255, 255, 255);
+constexpr COLORREF kStripLine = RGB(214, 223, 226);
+constexpr COLORREF kHintInk = RGB(150, 156, 160);
+constexpr COLORREF kNumberInk = RGB(0, 120, 215);
 constexpr int kIdList = 1;
 constexpr int kIdDragLabel = 2;
 constexpr int kScrollBarRoom = 17;
 constexpr int kTextIndent = 4;
+constexpr int kNumberWidth = 18;  // the gutter of the row numbers while searching
+constexpr int kNumberedRows = 9;
 constexpr int kLabelHeight = 24;
 constexpr int kLabelOffset = 6;  // below the pointer, so the label never hides the row being aimed at
 constexpr UINT kIdReorder = 101;
@@ -31,6 +39,12 @@ constexpr UINT_PTR kListSubclass = 1;
 // list never has: while the pointer is inside, a timer also looks where it went.
 constexpr UINT_PTR kLeaveCheckTimer = 0x54564C48;
 constexpr UINT kLeaveCheckMs = 50;
+// The filter's index is built once the list has painted, so showing a long list does not wait for it.
+constexpr UINT_PTR kIndexTimer = 0x54564C49;
+constexpr UINT kIndexDelayMs = 1;
+constexpr wchar_t kSearchHint[] = L"输入拼音首字母、拼音或文字筛选";
+constexpr wchar_t kIdleHint[] = L"单击此处搜索";
+constexpr wchar_t kNoMatch[] = L"无匹配";
 
 HBRUSH frameBrush() {
   static HBRUSH brush = CreateSolidBrush(kFrameColour);  // the window class's, lives as long as the process
@@ -81,14 +95,14 @@ ListPlacement computeListPlacement(const ListPlacementInput& in) {
   p.listWidth = p.width - 2;
   p.columnWidth = p.listWidth;
   p.listHeight = in.rowHeight > 0 ? in.phraseCount * in.rowHeight : in.currentListHeight;
-  p.height = p.listHeight + 2;
+  p.height = p.listHeight + 2 + in.stripHeight;
   // A bar in the upper half (or exactly at the middle) gets the list below it, one in the lower half above.
   const double half = in.screenHeight / 2.0;
   p.left = in.barLeft;
   p.top = in.barTop > half ? in.barTop - p.height : in.barTop + in.barHeight;
   auto scrolled = [&](int height) {
     p.height = std::max(height, 0);
-    p.listHeight = std::max(p.height - 2, 0);
+    p.listHeight = std::max(p.height - 2 - in.stripHeight, 0);
     p.columnWidth = p.listWidth - kScrollBarRoom;
   };
   if (p.top < 0) {
@@ -136,6 +150,23 @@ LRESULT PhraseList::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (header->hwndFrom == list_ && header->code == LVN_GETDISPINFOW) onGetDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
       return 0;
     }
+    case WM_PAINT:
+      onPaint();
+      return 0;
+    case WM_LBUTTONDOWN:
+      return 0;
+    case WM_LBUTTONUP:
+      onLeftButtonUp(pointOf(lParam));
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      onWindowPositionChanged(*reinterpret_cast<const WINDOWPOS*>(lParam));
+      break;
+    case WM_TIMER:
+      onTimer(wParam);
+      return 0;
+    case kSearchKeyMessage:
+      onSearchKey(static_cast<UINT>(wParam), lParam != 0);
+      return 0;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush = onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
         return reinterpret_cast<LRESULT>(brush);
@@ -157,6 +188,7 @@ void PhraseList::onCreate() {
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
                LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
   listFont_.reset(ui::createFont(14));
+  stripFont_.reset(ui::createFont(16));
   ui::setFont(list_, listFont_.get());
   SendMessageW(list_, LVM_SETTEXTCOLOR, 0, kTextColour);
   SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
@@ -184,6 +216,8 @@ void PhraseList::onCreate() {
 
 // The subclass goes while the list control still lives, so its own last messages reach its own procedure.
 void PhraseList::onDestroy() {
+  keys_.reset();
+  searching_ = false;
   if (list_) RemoveWindowSubclass(list_, listProcedure, kListSubclass);
   list_ = label_ = nullptr;
 }
@@ -197,7 +231,7 @@ void PhraseList::onMeasureItem(MEASUREITEMSTRUCT& measure) const {
 void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
   if (draw.CtlType != ODT_LISTVIEW) return;
   const int row = static_cast<int>(draw.itemID);
-  if (row < 0 || row >= static_cast<int>(phrases_.size())) return;
+  if (row < 0 || row >= static_cast<int>(shown_.size())) return;
   HDC dc = draw.hDC;
   RECT rc = draw.rcItem;
   if (tileBrush_) {
@@ -206,18 +240,29 @@ void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
   } else {
     FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  if (SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) {
+  if (draw.itemState & ODS_SELECTED) {
     UniqueBrush fill(CreateSolidBrush(kSelectedFill));
     UniqueBrush edge(CreateSolidBrush(kSelectedEdge));
     FillRect(dc, &rc, fill.get());
     FrameRect(dc, &rc, edge.get());
   }
-  const std::wstring& text = phrases_[static_cast<size_t>(row)];
+  const std::wstring& text = phrases_[static_cast<size_t>(shown_[static_cast<size_t>(row)])];
   SelectedObject font(dc, listFont_.get());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kTextColour);
   RECT textRect = rc;
   textRect.left += kTextIndent;
+  if (searching_) {
+    // The digit that chooses the row.
+    RECT numberRect = textRect;
+    numberRect.right = numberRect.left + kNumberWidth;
+    if (row < kNumberedRows) {
+      const wchar_t digit[] = {static_cast<wchar_t>(L'1' + row), 0};
+      SetTextColor(dc, kNumberInk);
+      DrawTextW(dc, digit, 1, &numberRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    }
+    textRect.left = numberRect.right;
+  }
+  SetTextColor(dc, kTextColour);
   const int columnWidth = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
   textRect.right = std::min<LONG>(textRect.right, rc.left + columnWidth);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
@@ -229,8 +274,8 @@ void PhraseList::onGetDisplayInfo(NMLVDISPINFOW& info) const {
   LVITEMW& item = info.item;
   if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
   const int row = item.iItem;
-  const std::wstring text = item.iSubItem == 0 && row >= 0 && row < static_cast<int>(phrases_.size())
-                                ? phrases_[static_cast<size_t>(row)]
+  const std::wstring text = item.iSubItem == 0 && row >= 0 && row < static_cast<int>(shown_.size())
+                                ? phrases_[static_cast<size_t>(shown_[static_cast<size_t>(row)])]
                                 : std::wstring();
   const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
   std::copy_n(text.begin(), n, item.pszText);
@@ -248,10 +293,10 @@ HBRUSH PhraseList::onControlColour(HDC dc, HWND control) const {
 
 void PhraseList::setPhrases(std::vector<std::wstring> phrases) {
   phrases_ = std::move(phrases);
+  index_.reset();
   endDrag();
-  SendMessageW(list_, LVM_SETITEMCOUNT, phrases_.size(), 0);
-  setSelectedRow(-1);
-  redraw();
+  applyQuery();
+  if (window_) SetTimer(window_, kIndexTimer, kIndexDelayMs, nullptr);
 }
 
 void PhraseList::setLayout(int fontSize, int widthStep) {
@@ -289,6 +334,9 @@ void PhraseList::applyStripes() {
 void PhraseList::redraw() const { InvalidateRect(list_, nullptr, TRUE); }
 
 void PhraseList::placeBeside(const RECT& bar, SIZE screen) {
+  placed_ = true;
+  bar_ = bar;
+  screen_ = screen;
   applyFontSize();
   RECT current{};
   GetWindowRect(list_, &current);
@@ -298,11 +346,12 @@ void PhraseList::placeBeside(const RECT& bar, SIZE screen) {
   in.screenHeight = screen.cy;
   in.listWidthStep = widthStep_;
   in.rowHeight = rowHeightFor(fontSize_);
-  in.phraseCount = static_cast<int>(phrases_.size());
+  in.phraseCount = static_cast<int>(shown_.size());
+  in.stripHeight = kStripHeight;
   in.currentListHeight = current.bottom - current.top;
   const ListPlacement p = computeListPlacement(in);
   SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(list_, nullptr, 1, 1, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list_, nullptr, 1, 1 + kStripHeight, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
 }
 
@@ -448,8 +497,7 @@ void PhraseList::onRowClicked() {
     endDrag();
     return;
   }
-  const int row = selectedRow();
-  if (row >= 0) events_.rowChosen(row);
+  chooseShown(selectedRow());
 }
 
 // A menu closes properly only while its owner has the foreground: the list takes it for as long as the menu
@@ -459,6 +507,7 @@ void PhraseList::openMenu() {
   if (!menu) return;
   POINT at;
   GetCursorPos(&at);
+  keys_.reset();  // the menu takes Esc and the arrows itself
   HWND previous = GetForegroundWindow();
   SetForegroundWindow(window_);
   const UINT chosen =
@@ -466,17 +515,20 @@ void PhraseList::openMenu() {
   PostMessageW(window_, WM_NULL, 0, 0);
   if (previous && previous != window_) SetForegroundWindow(previous);
   events_.menuClosed();
+  // The menu's row is taken as a row of the store before anything can change what is shown.
+  const int record = menuRow_ >= 0 && menuRow_ < static_cast<int>(shown_.size()) ? shown_[static_cast<size_t>(menuRow_)] : -1;
   switch (chosen) {
     case kIdReorder:
       setReorderMode(!reorderMode_);
       break;
     case kIdEdit:
-      if (menuRow_ >= 0) events_.editRequested(menuRow_);
+      if (record >= 0) events_.editRequested(record);
       break;
     case kIdDelete:
-      if (menuRow_ >= 0) events_.deleteRequested(menuRow_);
+      if (record >= 0) events_.deleteRequested(record);
       break;
   }
+  resumeTakingKeys();
 }
 
 std::wstring PhraseList::reorderMenuCaption() const {
@@ -489,6 +541,7 @@ std::wstring PhraseList::reorderMenuCaption() const {
 
 void PhraseList::setReorderMode(bool on) {
   if (on == reorderMode_) return;
+  if (on) stopSearching();  // reorder mode moves rows of the whole list
   reorderMode_ = on;
   if (HMENU menu = GetSubMenu(menuBar_.get(), 0))
     ModifyMenuW(menu, kIdReorder, MF_BYCOMMAND | MF_STRING, kIdReorder, on ? L"结束排序" : L"开启排序");
@@ -547,6 +600,191 @@ void PhraseList::moveRow(int source, int target) {
   std::wstring moved = std::move(phrases_[static_cast<size_t>(source)]);
   phrases_.erase(phrases_.begin() + source);
   phrases_.insert(phrases_.begin() + target, std::move(moved));
+  index_.reset();  // it describes the rows by their old places
   setSelectedRow(-1);
   redraw();
+}
+
+// ---- The search strip and searching ----
+
+RECT PhraseList::stripRect() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  return {1, 1, std::max<LONG>(client.right - 1, 1), 1 + kStripHeight};
+}
+
+std::wstring PhraseList::stripText() const {
+  if (!searching_) return kIdleHint;
+  return query_.empty() ? kSearchHint : query_;
+}
+
+void PhraseList::onPaint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  if (!dc) return;
+  RECT strip = stripRect();
+  UniqueBrush paper(CreateSolidBrush(kStripPaper));
+  FillRect(dc, &strip, paper.get());
+  RECT line = strip;
+  line.top = line.bottom - 1;
+  UniqueBrush lineBrush(CreateSolidBrush(kStripLine));
+  FillRect(dc, &line, lineBrush.get());
+
+  SelectedObject font(dc, stripFont_.get());
+  SetBkMode(dc, TRANSPARENT);
+  RECT textRect = strip;
+  textRect.left += kTextIndent + 2;
+  textRect.right -= kTextIndent + 2;
+  textRect.bottom -= 1;
+  constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  if (searching_ && !query_.empty()) {
+    // How many rows match, at the right end.
+    const std::wstring count = shown_.empty() ? std::wstring(kNoMatch) : std::to_wstring(shown_.size()) + L" 条";
+    SetTextColor(dc, kHintInk);
+    DrawTextW(dc, count.c_str(), static_cast<int>(count.size()), &textRect, kLine | DT_RIGHT);
+    SIZE countSize{};
+    GetTextExtentPoint32W(dc, count.c_str(), static_cast<int>(count.size()), &countSize);
+    textRect.right -= countSize.cx + 8;
+  }
+  const std::wstring text = stripText();
+  SetTextColor(dc, searching_ && !query_.empty() ? kTextColour : kHintInk);
+  RECT drawn = textRect;
+  if (query_.empty()) drawn.left += 4;  // the hint clear of the caret
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn, kLine | DT_LEFT | DT_END_ELLIPSIS);
+  if (searching_) {
+    // The caret after the query: the keys the user types land here.
+    SIZE extent{};
+    if (!query_.empty()) GetTextExtentPoint32W(dc, query_.c_str(), static_cast<int>(query_.size()), &extent);
+    const LONG x = std::min<LONG>(textRect.left + extent.cx + 1, textRect.right);
+    RECT caret{x, strip.top + 5, x + 1, strip.bottom - 6};
+    UniqueBrush ink(CreateSolidBrush(kTextColour));
+    FillRect(dc, &caret, ink.get());
+  }
+  EndPaint(window_, &paint);
+}
+
+void PhraseList::onLeftButtonUp(POINT at) {
+  const RECT strip = stripRect();
+  if (PtInRect(&strip, at) && !searching_ && !reorderMode_) events_.searchRequested();
+}
+
+// However the list is hidden, the keys go back to the user's window at once.
+void PhraseList::onWindowPositionChanged(const WINDOWPOS& position) {
+  if (position.flags & SWP_HIDEWINDOW) stopSearching();
+}
+
+void PhraseList::onTimer(UINT_PTR id) {
+  if (id != kIndexTimer) return;
+  KillTimer(window_, kIndexTimer);
+  buildIndex();
+}
+
+void PhraseList::buildIndex() {
+  if (!index_) index_ = std::make_unique<phrase_filter::Index>(phrases_);
+}
+
+bool PhraseList::startSearching() {
+  if (!window_ || reorderMode_ || !IsWindowVisible(window_)) return false;
+  if (!keys_) keys_ = SearchKeys::capture(window_, kSearchKeyMessage);
+  if (!keys_) return false;
+  if (searching_) return true;
+  searching_ = true;
+  query_.clear();
+  applyQuery();
+  return true;
+}
+
+void PhraseList::stopSearching() {
+  keys_.reset();
+  if (!searching_) return;
+  searching_ = false;
+  query_.clear();
+  applyQuery();
+}
+
+void PhraseList::resumeTakingKeys() {
+  if (searching_ && !keys_ && window_ && IsWindowVisible(window_)) keys_ = SearchKeys::capture(window_, kSearchKeyMessage);
+}
+
+// Letters and space act on the press (so that a held key repeats); the keys that choose or hide act on the
+// release, whose press was taken too, so the user's window sees neither half of them.
+void PhraseList::onSearchKey(UINT vk, bool release) {
+  if (!searching_) return;  // posted before searching ended
+  const int count = static_cast<int>(shown_.size());
+  if (!release) {
+    if (vk >= 'A' && vk <= 'Z') {
+      query_ += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(vk)));
+      applyQuery();
+    } else if (vk == VK_SPACE) {
+      query_ += L' ';
+      applyQuery();
+    } else if (vk == VK_BACK && !query_.empty()) {
+      query_.pop_back();
+      applyQuery();
+    } else if (vk == VK_UP || vk == VK_DOWN) {
+      moveHighlight(vk == VK_UP ? -1 : 1);
+    }
+    return;
+  }
+  if (vk == VK_RETURN) {
+    const int row = selectedRow();
+    chooseShown(row >= 0 ? row : 0);
+  } else if ((vk >= '1' && vk <= '9') || (vk >= VK_NUMPAD1 && vk <= VK_NUMPAD9)) {
+    const int n = static_cast<int>(vk >= VK_NUMPAD1 ? vk - VK_NUMPAD1 : vk - '1');
+    if (n < count) chooseShown(n);
+  } else if (vk == VK_ESCAPE) {
+    if (query_.empty()) {
+      events_.hideRequested();
+    } else {
+      query_.clear();
+      applyQuery();
+    }
+  }
+}
+
+// Shows the rows matching the query (every row for an empty one), the best highlighted, and fits the list
+// to them.
+void PhraseList::applyQuery() {
+  const bool filtering = query_.find_first_not_of(L' ') != std::wstring::npos;
+  if (filtering) {
+    buildIndex();
+    shown_ = phrase_filter::filter(*index_, query_);
+  } else {
+    shown_.resize(phrases_.size());
+    std::iota(shown_.begin(), shown_.end(), 0);
+  }
+  if (!list_) return;
+  // The control gets its new height before more rows, and fewer rows before its new height: a control
+  // shorter than its rows for a moment keeps scroll bars it no longer needs.
+  const bool growing = static_cast<int>(shown_.size()) > SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0);
+  if (growing) placeAgain();
+  // Under Wine a count costs several milliseconds whatever its size (the scroll bars are laid out again);
+  // the same count needs only the repaint below.
+  if (static_cast<LRESULT>(shown_.size()) != SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0))
+    SendMessageW(list_, LVM_SETITEMCOUNT, shown_.size(), 0);
+  setSelectedRow(-1);
+  if (filtering && !shown_.empty()) setSelectedRow(0);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+  const RECT strip = stripRect();
+  InvalidateRect(window_, &strip, FALSE);
+  redraw();
+  if (!growing) placeAgain();
+}
+
+void PhraseList::placeAgain() {
+  if (placed_ && IsWindowVisible(window_)) placeBeside(bar_, screen_);
+}
+
+void PhraseList::chooseShown(int shownRow) {
+  if (shownRow < 0 || shownRow >= static_cast<int>(shown_.size())) return;
+  events_.rowChosen(shown_[static_cast<size_t>(shownRow)]);
+}
+
+void PhraseList::moveHighlight(int step) {
+  const int count = static_cast<int>(shown_.size());
+  if (count == 0) return;
+  const int current = selectedRow();
+  const int next = current < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current + step, 0, count - 1);
+  setSelectedRow(next);
+  SendMessageW(list_, LVM_ENSUREVISIBLE, next, FALSE);
 }

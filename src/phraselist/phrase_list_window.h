@@ -8,6 +8,8 @@
 
 #include "core/handles.h"
 #include "core/window.h"
+#include "phraselist/portable/phrase_filter.h"
+#include "phraselist/search_keys.h"
 
 // Row height in pixels of each list font size in points; 0 for a size without an entry.
 int rowHeightFor(int fontSize);
@@ -18,13 +20,14 @@ struct ListPlacementInput {
   int screenWidth = 0, screenHeight = 0;
   int listWidthStep = 1;      // 1 to 35
   int rowHeight = 0;          // rowHeightFor(listFontSize); 0 keeps the control's height
-  int phraseCount = 0;
+  int phraseCount = 0;        // the rows shown
+  int stripHeight = 0;        // the search strip above the rows
   int currentListHeight = 0;  // the control's height now
 };
 
 struct ListPlacement {
   int left = 0, top = 0, width = 0, height = 0;  // the window, screen pixels
-  int listWidth = 0, listHeight = 0;             // the control at (1, 1) inside the window
+  int listWidth = 0, listHeight = 0;             // the control at (1, 1 + strip) inside the window
   int columnWidth = 0;
 };
 
@@ -34,6 +37,13 @@ ListPlacement computeListPlacement(const ListPlacementInput& in);
 // user is typing in keeps both while rows are pointed at and clicked. Pointing at a row highlights it; a
 // click reports the row; a right click opens the menu "功能" (reorder mode, edit, delete). In reorder mode
 // rows are dragged into a new order with the left button, and the order is reported when the mode ends.
+//
+// Above the rows sits the search strip. While searching, the keys the user types come to the list instead of
+// the window that has the focus (see SearchKeys): letters and space build the query and the list shows only
+// the matching rows, best first, the first nine numbered; Up and Down move the highlight; Enter chooses the
+// highlighted row (the first when none), 1 to 9 the row of that number; Esc clears the query, and Esc on an
+// empty query asks to hide the list. Reorder mode works on every row, so switching it on ends searching.
+// Rows the list reports are always rows of rows() (the store's order), whatever the search shows.
 class PhraseList final : public Window<PhraseList> {
  public:
   class Events {
@@ -43,6 +53,8 @@ class PhraseList final : public Window<PhraseList> {
     virtual void deleteRequested(int row) = 0;
     virtual void orderChanged(const std::vector<std::wstring>& rows) = 0;  // reorder mode ended
     virtual void menuClosed() = 0;
+    virtual void searchRequested() = 0;  // the search strip was clicked while not searching
+    virtual void hideRequested() = 0;    // Esc with an empty query
 
    protected:
     ~Events() = default;
@@ -51,16 +63,32 @@ class PhraseList final : public Window<PhraseList> {
   static std::unique_ptr<PhraseList> create(Events& events);  // hidden; null when it could not be created
   ~PhraseList();
 
+  // Where each taken key arrives (wParam the virtual key, lParam 1 for a release).
+  static constexpr UINT kSearchKeyMessage = WM_APP + 1;
+  static constexpr int kStripHeight = 24;
+
   void setPhrases(std::vector<std::wstring> phrases);
+  // Every phrase in the store's order, whatever is shown.
   const std::vector<std::wstring>& rows() const { return phrases_; }
+  // For each row shown, its index in rows().
+  const std::vector<int>& shownRecords() const { return shown_; }
+
+  // Starts taking the typed keys; false when the list is hidden, in reorder mode, or the keys cannot be
+  // taken. Stopping gives the keys back, clears the query and shows every row again.
+  bool startSearching();
+  void stopSearching();
+  bool searching() const { return searching_; }
+  bool takingKeys() const { return keys_ != nullptr; }
+  const std::wstring& query() const { return query_; }
+  std::wstring stripText() const;  // what the strip shows: the query, or a hint
   // The font size (points) and width step; the font and the stripes change at once, the place at placeBeside.
   void setLayout(int fontSize, int widthStep);
-  void placeBeside(const RECT& bar, SIZE screen);
+  void placeBeside(const RECT& bar, SIZE screen);  // also remembered: the list follows its matches
 
   bool inReorderMode() const { return reorderMode_; }
   void setReorderMode(bool on);  // switching it off reports the order
 
-  // The highlighted row, −1 for none. Setting −1 clears it.
+  // The highlighted row of those shown, −1 for none. Setting −1 clears it.
   int selectedRow() const;
   void setSelectedRow(int row);
 
@@ -88,6 +116,20 @@ class PhraseList final : public Window<PhraseList> {
   void onGetDisplayInfo(NMLVDISPINFOW& info) const;
   HBRUSH onControlColour(HDC dc, HWND control) const;
   void onDestroy();
+  void onPaint();
+  void onLeftButtonUp(POINT at);
+  void onWindowPositionChanged(const WINDOWPOS& position);
+  void onTimer(UINT_PTR id);
+
+  // Searching.
+  void onSearchKey(UINT vk, bool release);
+  void applyQuery();
+  void chooseShown(int shownRow);
+  void moveHighlight(int step);
+  void buildIndex();
+  void resumeTakingKeys();
+  RECT stripRect() const;
+  void placeAgain();
 
   // Pointer over the list control.
   void onListMouseMove(POINT at);
@@ -121,6 +163,15 @@ class PhraseList final : public Window<PhraseList> {
   UniqueBrush tileBrush_;  // the two-row tile of the current row height as a pattern brush
   int tileRowHeight_ = 0;
   std::vector<std::wstring> phrases_;
+  std::vector<int> shown_;  // index in phrases_ of each row shown
+  std::unique_ptr<phrase_filter::Index> index_;  // built when first needed, or when the list is idle
+  std::wstring query_;
+  bool searching_ = false;
+  std::unique_ptr<SearchKeys> keys_;  // while searching, except while the menu is open
+  UniqueFont stripFont_;
+  bool placed_ = false;
+  RECT bar_{};
+  SIZE screen_{};
   int fontSize_ = 0;
   int appliedFontSize_ = 0;
   int widthStep_ = 1;

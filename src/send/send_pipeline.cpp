@@ -109,6 +109,7 @@ void pressChord(BYTE k1, BYTE k2, BYTE k3) {
       events[n].type = INPUT_KEYBOARD;
       events[n].ki.wVk = key;
       events[n].ki.dwFlags = flags;
+      events[n].ki.dwExtraInfo = kOwnInputMark;
       ++n;
     }
   }

@@ -38,6 +38,10 @@ void finishClipboardPromises();
 // Waits the interval (unit 0 milliseconds, 1 seconds, 2 minutes, 3 hours) while handling every window
 // message that arrives, then returns true.
 bool waitPumping(int interval, int unit);
+// Marks the key input this program injects (Ctrl+V, the send key), so that its own keyboard hook lets it pass
+// while other injected input (another program's, a test harness's) is treated as the user's typing.
+constexpr ULONG_PTR kOwnInputMark = 0x54564C4E;
+
 // Presses the keys as one chord: all down in order, then all up in the same order.
 void pressChord(BYTE k1, BYTE k2 = 0, BYTE k3 = 0);
 // Enter, Ctrl+Enter, or nothing.

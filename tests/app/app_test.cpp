@@ -13,6 +13,7 @@
 #include "settings/settings_window.h"
 #include "support/menu_keys.h"
 #include "support/phrase_list_rows.h"
+#include "support/key_input.h"
 #include "support/pointer_input.h"
 #include "support/test_data_folder.h"
 #include "support/typing_window.h"
@@ -92,7 +93,7 @@ TEST(App, FontSizeChosenInTheSettingsWindowResizesTheRows) {
   SendMessageW(settings, WM_CLOSE, 0, 0);
   EXPECT_FALSE(app.settings());
   EXPECT_EQ(shownRowHeight(*list), 31);
-  EXPECT_EQ(windowHeight(list->window()), 4 * 31 + 2);
+  EXPECT_EQ(windowHeight(list->window()), 4 * 31 + 2 + PhraseList::kStripHeight);
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list->listControl(), WM_GETFONT, 0, 0)), sizeof(font), &font);
   HDC screen = GetDC(nullptr);
@@ -235,7 +236,7 @@ TEST(AppReorder, DeleteDuringReorderRemovesTheRowShown) {
   const std::vector<std::wstring> left = {L"1", L"2", L"3"};
   EXPECT_EQ(shownRows(*list), left);
   EXPECT_EQ(data.readPhrases(), left);
-  EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2);
+  EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2 + PhraseList::kStripHeight);
 }
 
 // A restore replaces the store while an order is on its way to it: the order belongs to the store that is
@@ -261,6 +262,80 @@ TEST(AppReorder, AnOrderHandedOverBeforeARestoreIsDropped) {
   }
   order_saver::finish();
   EXPECT_EQ(data.readPhrases(), restored);
+}
+
+}  // namespace
+
+namespace {
+
+// Showing the list starts searching: initials and Enter paste the phrase of the row found (not the row at
+// that place in the store's order) into the typing window, which never sees the typed keys. Afterwards the
+// keys belong to the typing window again; a resident list stays, and a click on its strip searches again.
+TEST(AppSearch, TypedInitialsAndEnterPasteTheRowFound) {
+  for (bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "resident" : "hides after a send");
+    TypingWindow typing;
+    TestDataFolder data;
+    data.writePhrases(kPhrases);
+    ASSERT_TRUE(writeResidentList(data.settingsPath(), resident));
+    App app(data.path());
+    PhraseList* list = startWithList(app);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->searching());
+    typeKeys({'X', 'X', 'H', VK_RETURN});  // 谢谢惠顾, the fourth phrase
+    EXPECT_TRUE(pumpUntil([&] { return !typing.text().empty(); }));
+    EXPECT_EQ(typing.text(), kPhrases[3]);
+    EXPECT_TRUE(typing.hasForegroundAndFocus());
+    EXPECT_FALSE(list->searching());
+    EXPECT_EQ(IsWindowVisible(list->window()) != FALSE, resident);
+    EXPECT_EQ(shownRows(*list), kPhrases);
+
+    typeKeys({'B'});
+    EXPECT_TRUE(pumpUntil([&] { return typing.text() == kPhrases[3] + L"b"; }))
+        << "typing window: " << testing::PrintToString(typing.text());
+    if (!resident) continue;
+    RECT w{};
+    GetWindowRect(list->window(), &w);
+    movePointerTo({w.left + 40, w.top + 1 + PhraseList::kStripHeight / 2});
+    clickLeft();
+    EXPECT_TRUE(pumpUntil([&] { return list->searching(); }));
+    movePointerTo(kPointerAway);
+    typeKeys({'1'});
+    EXPECT_TRUE(pumpUntil([&] { return typing.text() == kPhrases[3] + L"b" + kPhrases[0]; }))
+        << "typing window: " << testing::PrintToString(typing.text());
+  }
+}
+
+// Whatever hides the list or switches reorder mode on ends searching, and the keys reach the typing
+// window again.
+TEST(AppSearch, EveryWayTheListGoesEndsSearching) {
+  const struct {
+    const char* name;
+    void (*end)(App&);
+  } cases[] = {
+      {"F4 or the bar's button again", [](App& app) { app.toggleList(); }},
+      {"Esc twice", [](App&) { typeKeys({'Z', VK_ESCAPE, VK_ESCAPE}); }},
+      {"the picture panel", [](App& app) { app.togglePicturePanel(); }},
+      {"the settings window", [](App& app) { app.openSettings(); }},
+      {"reorder mode", [](App& app) { app.list()->setReorderMode(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypingWindow typing;
+    TestDataFolder data;
+    data.writePhrases(kPhrases);
+    App app(data.path());
+    PhraseList* list = startWithList(app);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->searching());
+    c.end(app);
+    EXPECT_TRUE(pumpUntil([&] { return !list->searching() && !list->takingKeys(); }));
+    if (SettingsWindow* settings = app.settings()) SendMessageW(settings->window(), WM_CLOSE, 0, 0);
+    SetForegroundWindow(typing.window());
+    ASSERT_TRUE(pumpUntil([&] { return typing.hasForegroundAndFocus(); }));
+    typeKeys({'B'});
+    EXPECT_TRUE(pumpUntil([&] { return typing.text() == L"b"; })) << "typing window: " << testing::PrintToString(typing.text());
+  }
 }
 
 }  // namespace

@@ -33,11 +33,12 @@ TEST_P(ListFont, SizesTheListToItsRowsAboveTheBarAndHighlightsThePointedRow) {
   EXPECT_EQ(list.left, bar.left);
   EXPECT_EQ(list.bottom, bar.top);
   EXPECT_EQ(list.right - list.left, 440);
-  EXPECT_EQ(list.bottom - list.top, 4 * GetParam().rowHeight + 2);
+  constexpr int kStrip = 24;  // the search strip above the rows
+  EXPECT_EQ(list.bottom - list.top, 4 * GetParam().rowHeight + 2 + kStrip);
   for (int row = 0; row < 4; ++row) {
     const RECT r = tavolin.rowRect(row);
     EXPECT_EQ(r.bottom - r.top, GetParam().rowHeight) << "row " << row;
-    EXPECT_EQ(r.top, list.top + 1 + row * GetParam().rowHeight) << "row " << row;
+    EXPECT_EQ(r.top, list.top + 1 + kStrip + row * GetParam().rowHeight) << "row " << row;
     EXPECT_EQ(tavolin.rowText(row), seedPhrases()[row]) << "row " << row;
   }
 

@@ -23,9 +23,9 @@ TEST(PhraseList, ShowsThePhrasesSizedToThem) {
   const RECT w = windowRect(list->window());
   const RECT l = windowRect(list->listControl());
   EXPECT_EQ(w.right - w.left, 450);  // width step 10
-  EXPECT_EQ(w.bottom - w.top, 4 * 23 + 2);
+  EXPECT_EQ(w.bottom - w.top, 4 * 23 + 2 + PhraseList::kStripHeight);
   EXPECT_EQ(l.left - w.left, 1);
-  EXPECT_EQ(l.top - w.top, 1);
+  EXPECT_EQ(l.top - w.top, 1 + PhraseList::kStripHeight);  // below the search strip
   EXPECT_EQ(l.right - l.left, 448);
   EXPECT_EQ(l.bottom - l.top, 4 * 23);
   // The list never takes the activation.
@@ -59,7 +59,7 @@ TEST(PhraseList, RowsTakeTheHeightAndStripesOfEachFontSize) {
     EXPECT_EQ(row.bottom - row.top, h);
     EXPECT_EQ(row.top, h);
     const RECT w = windowRect(list->window());
-    EXPECT_EQ(w.bottom - w.top, 4 * h + 2);
+    EXPECT_EQ(w.bottom - w.top, 4 * h + 2 + PhraseList::kStripHeight);
     RedrawWindow(list->window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const int x = 400;  // right of any text
     const struct {

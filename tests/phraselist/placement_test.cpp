@@ -8,6 +8,7 @@ struct PlacementCase {
   const char* name;
   int barLeft, barTop, widthStep, rowHeight, count, currentListHeight;
   ListPlacement expected;
+  int stripHeight = 0;
 };
 
 // A 1920 × 1080 screen and the 140 × 36 bar.
@@ -19,6 +20,7 @@ ListPlacement place(const PlacementCase& c) {
   in.rowHeight = c.rowHeight;
   in.phraseCount = c.count;
   in.currentListHeight = c.currentListHeight;
+  in.stripHeight = c.stripHeight;
   return computeListPlacement(in);
 }
 
@@ -36,6 +38,12 @@ TEST(ListPlacement, BesideTheBarWithinTheScreen) {
       {"width step 35", 500, 100, 35, 12, 3, 0, {500, 136, 700, 38, 698, 36, 698}},
       {"font size without a row height keeps the list height", 500, 900, 1, 0, 4, 50, {500, 848, 360, 52, 358, 50, 358}},
       {"bar at the very top, list too tall above", 500, 1, 1, 31, 40, 0, {500, 37, 360, 1013, 358, 1011, 341}},
+      // The search strip adds its height above the rows; a list that must scroll gives its rows less room.
+      {"strip, below the bar", 500, 100, 1, 23, 4, 0, {500, 136, 360, 118, 358, 92, 358}, 24},
+      {"strip, above the bar", 500, 900, 1, 23, 4, 0, {500, 782, 360, 118, 358, 92, 358}, 24},
+      {"strip, too tall above", 500, 700, 1, 23, 40, 0, {500, 0, 360, 700, 358, 674, 341}, 24},
+      {"strip, too tall below", 500, 300, 1, 23, 40, 0, {500, 336, 360, 714, 358, 688, 341}, 24},
+      {"strip, no match: the strip alone", 500, 900, 1, 23, 0, 0, {500, 874, 360, 26, 358, 0, 358}, 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,12 +16,16 @@ struct RecordedListEvents final : PhraseList::Events {
   std::vector<int> chosen, edits, deletes;
   std::vector<std::vector<std::wstring>> orders;
   int menusClosed = 0;
+  int searchesRequested = 0;
+  int hidesRequested = 0;
 
   void rowChosen(int row) override { chosen.push_back(row); }
   void editRequested(int row) override { edits.push_back(row); }
   void deleteRequested(int row) override { deletes.push_back(row); }
   void orderChanged(const std::vector<std::wstring>& rows) override { orders.push_back(rows); }
   void menuClosed() override { ++menusClosed; }
+  void searchRequested() override { ++searchesRequested; }
+  void hideRequested() override { ++hidesRequested; }
 };
 
 // A list of the given phrases, width step 10, at the top left of the screen, shown without activation. The
