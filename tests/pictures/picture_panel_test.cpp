@@ -18,25 +18,35 @@ struct PlaceCase {
   const char* what;
   RECT bar;
   POINT current;
-  SIZE screen;
+  RECT monitor;  // the bar's monitor
   POINT expected;
 };
 
-TEST(PicturePanelPlace, UnderOrOverTheBarAndInsideTheScreenSideways) {
+TEST(PicturePanelPlace, UnderOrOverTheBarAndInsideTheMonitorSideways) {
   const SIZE panel{178, 460};
+  const RECT screen{0, 0, 1920, 1080};
   const PlaceCase cases[] = {
-      {"upper half: under the bar", {500, 100, 640, 136}, {7, 7}, {1920, 1080}, {500, 136}},
-      {"lower half: over the bar", {500, 1000, 640, 1036}, {7, 7}, {1920, 1080}, {500, 540}},
-      {"left of the screen", {-20, 100, 120, 136}, {7, 7}, {1920, 1080}, {0, 136}},
-      {"right of the screen", {1800, 100, 1940, 136}, {7, 7}, {1920, 1080}, {1742, 136}},
-      {"top never clamped", {500, 1070, 640, 1106}, {7, 7}, {1920, 1080}, {500, 610}},
-      {"above the screen, under the bar", {500, -30, 640, 6}, {7, 7}, {1920, 1080}, {500, 6}},
-      {"exactly half: stays", {500, 540, 640, 576}, {300, 77}, {1920, 1080}, {300, 77}},
-      {"exactly half: still clamped sideways", {500, 540, 640, 576}, {1900, 77}, {1920, 1080}, {1742, 77}},
-      {"half of an odd height is compared exactly", {500, 540, 640, 576}, {7, 7}, {1920, 1081}, {500, 576}},
+      {"upper half: under the bar", {500, 100, 640, 136}, {7, 7}, screen, {500, 136}},
+      {"lower half: over the bar", {500, 1000, 640, 1036}, {7, 7}, screen, {500, 540}},
+      {"left of the screen", {-20, 100, 120, 136}, {7, 7}, screen, {0, 136}},
+      {"right of the screen", {1800, 100, 1940, 136}, {7, 7}, screen, {1742, 136}},
+      {"top never clamped", {500, 1070, 640, 1106}, {7, 7}, screen, {500, 610}},
+      {"above the screen, under the bar", {500, -30, 640, 6}, {7, 7}, screen, {500, 6}},
+      {"exactly half: stays", {500, 540, 640, 576}, {300, 77}, screen, {300, 77}},
+      {"exactly half: still clamped sideways", {500, 540, 640, 576}, {1900, 77}, screen, {1742, 77}},
+      {"half of an odd height is compared exactly", {500, 540, 640, 576}, {7, 7}, {0, 0, 1920, 1081}, {500, 576}},
+      // Other monitors: the halves and the sides are the bar's monitor's own.
+      {"second monitor, upper half", {2500, 600, 2710, 654}, {7, 7}, {1920, 0, 4480, 1440}, {2500, 654}},
+      {"second monitor, lower half", {2500, 800, 2710, 854}, {7, 7},
+       {1920, 0, 4480, 1440}, {2500, 340}},
+      {"second monitor, held inside its right edge", {4400, 100, 4610, 154}, {7, 7}, {1920, 0, 4480, 1440}, {4302, 154}},
+      {"second monitor, held inside its left edge", {1900, 100, 2110, 154}, {7, 7}, {1920, 0, 4480, 1440}, {1920, 154}},
+      {"negative origin, upper half", {-1950, -300, -1810, -264}, {7, 7}, {-1920, -400, 0, 680}, {-1920, -264}},
+      {"negative origin, lower half", {-100, 500, 40, 536}, {7, 7}, {-1920, -400, 0, 680}, {-178, 40}},
+      {"negative origin, exactly half stays", {-900, 140, -760, 176}, {-1000, 9}, {-1920, -400, 0, 680}, {-1000, 9}},
   };
   for (const PlaceCase& c : cases) {
-    const POINT place = picturePanelPlace(c.bar, c.current, panel, c.screen);
+    const POINT place = picturePanelPlace(c.bar, c.current, panel, c.monitor);
     EXPECT_EQ(place.x, c.expected.x) << c.what;
     EXPECT_EQ(place.y, c.expected.y) << c.what;
   }
