@@ -124,6 +124,60 @@ TEST_F(PicturePanelTest, FirstCreationIsAnEmptyQuietTopmostPanelAndMakesTheFolde
   DestroyWindow(typing);
 }
 
+int fontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font.lfHeight;
+}
+
+// What the system sends when the panel lands on a monitor of another DPI.
+void tellDpi(HWND window, UINT dpi, RECT suggested) {
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+TEST_F(PicturePanelTest, OnAMonitorOfAnotherDpiTheSlotsScaleAndThePicturesAreScaledAnew) {
+  openPanel();
+  fill(3, source(L"照片 1.png", kPng));
+  HWND window = picturePanelWindow();
+
+  tellDpi(window, 144, {100, 100, 367, 790});
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right - r.left, 267);
+  EXPECT_EQ(r.bottom - r.top, 690);
+  struct { HWND control; RECT expected; } places[] = {
+      {slotBox(1), {2, 2, 134, 134}},
+      {slotBox(4), {134, 134, 266, 266}},
+      {slotButton(1), {102, 3, 132, 33}},
+      {GetDlgItem(window, 21), {2, 662, 266, 689}},
+  };
+  for (const auto& p : places) {
+    const RECT place = placeIn(p.control, window);
+    EXPECT_TRUE(EqualRect(&place, &p.expected)) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+  }
+  EXPECT_EQ(fontHeight(slotButton(1)), -18);
+  EXPECT_EQ(fontHeight(GetDlgItem(window, 21)), 18);
+  EXPECT_EQ(shownAt(slotBox(3), 0.95, 0.95), kPngRed);  // the picture fills the larger box, not just its old size
+
+  tellDpi(window, 96, {100, 100, 278, 560});
+  const RECT box = placeIn(slotBox(1), window), expectedBox{1, 1, 89, 89};
+  EXPECT_TRUE(EqualRect(&box, &expectedBox));
+  EXPECT_EQ(fontHeight(slotButton(1)), -12);
+  EXPECT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
+}
+
+TEST_F(PicturePanelTest, BesideABarOnA144DpiMonitorThePanelTakesThatMonitorsSize) {
+  openPanel();
+  panel->placeBeside({2500, 100, 2710, 154}, {{1920, 0, 4480, 1440}, 144});
+  RECT r;
+  GetWindowRect(picturePanelWindow(), &r);
+  EXPECT_EQ(r.left, 2500);
+  EXPECT_EQ(r.top, 154);
+  EXPECT_EQ(r.right - r.left, 267);
+  EXPECT_EQ(r.bottom - r.top, 690);
+}
+
 TEST_F(PicturePanelTest, FilledSlotsAreStoredAsCopiesAndComeBackInANewPanel) {
   openPanel();
   const std::wstring png = source(L"照片 1.png", kPng), gif = source(L"动图.gif", kAnimatedGif);
