@@ -1,7 +1,14 @@
 # Sourced by run.sh and test.sh: a throwaway Wine prefix under the build folder, a virtual X display when
 # none is given, one persistent wineserver, and the Chinese locale. Stops only what it started.
 BUILD_DIR=${BUILD_DIR:-$(pwd)/build}
-export WINEPREFIX="$BUILD_DIR/wineprefix"
+# TAVOLIN_DPI=144 (opt-in) runs in a prefix of its own whose screen is at that DPI; the default prefix stays
+# at 96.
+TAVOLIN_DPI=${TAVOLIN_DPI:-}
+if [ -n "$TAVOLIN_DPI" ]; then
+  export WINEPREFIX="$BUILD_DIR/wineprefix-$TAVOLIN_DPI"
+else
+  export WINEPREFIX="$BUILD_DIR/wineprefix"
+fi
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -32,6 +39,10 @@ wine_env_start() {
     # as it does on Windows.
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1
+    # Read when the wineserver starts again, which the readiness mark below waits for.
+    if [ -n "$TAVOLIN_DPI" ]; then
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$TAVOLIN_DPI" /f >/dev/null 2>&1
+    fi
     wineserver -w
     touch "$WINEPREFIX/.tavolin-ready"
   fi

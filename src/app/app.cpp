@@ -2,6 +2,7 @@
 
 #include "core/diagnostics.h"
 #include "core/files.h"
+#include "core/monitors.h"
 #include "core/order_saver.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr UINT kActivationSettleMs = 250;
 
 SIZE screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// The monitor the bar is on, where the windows beside it go.
+MonitorArea monitorOfBar(const RECT& bar) { return monitorOf(bar, currentMonitors()); }
 
 }  // namespace
 
@@ -40,7 +44,7 @@ bool App::start() {
     createWithSeeds(databasePath_);
   }
   preferences_ = readPreferences(settingsPath_);
-  savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, screenSize());
+  savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, currentMonitors());
   bar_ = FloatBar::create(*this, savedBarPlace_);
   if (!bar_) return false;
   if (preferences_.f4Enabled) registerF4();  // before the bar shows: whoever sees the bar may press F4 at once
@@ -74,7 +78,7 @@ void App::placeWindows() {
   if (!bar_) return;
   const RECT bar = bar_->rect();
   if (list_) list_->placeBeside(bar, screenSize());
-  if (panel_) panel_->placeBeside(bar, screenSize());
+  if (panel_) panel_->placeBeside(bar, monitorOfBar(bar));
 }
 
 void App::registerF4() {
@@ -232,7 +236,7 @@ void App::togglePicturePanel() {
     panel_ = PicturePanel::create(*this, {dataFolder_ + L"\\Picture", dataFolder_ + L"\\Picture\\Picture.ini"});
     if (!panel_) return;
   }
-  if (bar_) panel_->placeBeside(bar_->rect(), screenSize());
+  if (bar_) panel_->placeBeside(bar_->rect(), monitorOfBar(bar_->rect()));
   ui::showQuietly(panel_->window());
 }
 

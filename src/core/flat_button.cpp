@@ -90,6 +90,14 @@ LRESULT CALLBACK flatButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SETFONT:
+      if (state) {
+        state->look.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(button, nullptr, FALSE);
+      }
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state ? state->look.font : nullptr);
     case WM_MOUSEMOVE:
       if (state) setHot(button, *state, pointInside(button, lParam));
       return 0;

@@ -1,5 +1,10 @@
 #include "core/ui.h"
 
+#include <map>
+#include <mutex>
+
+#include "core/dpi.h"
+
 namespace ui {
 void showQuietly(HWND window) {
   if (window) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -29,8 +34,14 @@ HFONT createFont(int height, int weight, const wchar_t* face) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-HFONT defaultFont() {
-  static HFONT font = createFont(-12);  // 9 points at 96 dpi, lives as long as the process
+HFONT defaultFont() { return defaultFont(dpi::kDesign); }
+
+HFONT defaultFont(UINT dpi) {
+  static std::mutex guard;
+  static std::map<UINT, HFONT> fonts;  // they live as long as the process
+  std::lock_guard<std::mutex> lock(guard);
+  HFONT& font = fonts[dpi];
+  if (!font) font = createFont(dpi::scale(-12, dpi));  // 9 points
   return font;
 }
 

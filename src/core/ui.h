@@ -17,8 +17,10 @@ void processPendingEvents();
 // A font of the given pixel height (negative: character height) in the GB2312 character set.
 HFONT createFont(int height, int weight = FW_NORMAL, const wchar_t* face = L"");
 
-// The controls' default font (9 points, GB2312 character set), shared and never deleted.
+// The controls' default font (9 points, GB2312 character set) at 96 DPI or at the given DPI; shared and
+// never deleted (one per DPI the program meets).
 HFONT defaultFont();
+HFONT defaultFont(UINT dpi);
 
 // Sets a control's font and, unless told otherwise, redraws it.
 void setFont(HWND control, HFONT font);

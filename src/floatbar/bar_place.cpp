@@ -1,5 +1,6 @@
 #include "floatbar/bar_place.h"
 
+#include "core/dpi.h"
 #include "core/portable/number_text.h"
 #include "core/settings_file.h"
 #include "core/text.h"
@@ -24,7 +25,19 @@ bool writeBarPlace(const std::wstring& ini, POINT topLeft) {
          SettingsFile::write(ini, kSection, L"Y坐标", text::decimal(topLeft.x));
 }
 
-POINT barStartPlace(const std::optional<POINT>& stored, SIZE bar, SIZE screen) {
-  if (stored && stored->x <= screen.cx && stored->y <= screen.cy) return *stored;
-  return {static_cast<LONG>(screen.cx / 2.0 - bar.cx / 2.0), screen.cy - 2 * bar.cy};
+POINT barStartPlace(const std::optional<POINT>& stored, SIZE bar, const std::vector<MonitorArea>& monitors) {
+  if (monitors.empty()) return stored.value_or(POINT{0, 0});
+  if (stored) {
+    for (const MonitorArea& m : monitors) {
+      // In wide integers: a stored number may be anything up to the int limits.
+      const SIZE size = dpi::scale(bar, m.dpi);
+      const long long left = stored->x, top = stored->y;
+      if (left <= m.rect.right && left + size.cx >= m.rect.left && top <= m.rect.bottom && top + size.cy >= m.rect.top)
+        return *stored;
+    }
+  }
+  const MonitorArea& primary = monitors.front();
+  const SIZE size = dpi::scale(bar, primary.dpi);
+  const double width = static_cast<double>(primary.rect.right) - primary.rect.left;
+  return {primary.rect.left + static_cast<LONG>(width / 2.0 - size.cx / 2.0), primary.rect.bottom - 2 * size.cy};
 }

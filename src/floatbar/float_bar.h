@@ -10,6 +10,7 @@
 // right click report to the coordinator, a drag moves it, and it receives the F4 hotkey.
 class FloatBar final : public Window<FloatBar> {
  public:
+  // The size at 96 DPI; the bar scales it by the DPI of the monitor it is on (210 x 54 at 144 DPI).
   static constexpr int kWidth = 140;
   static constexpr int kHeight = 36;
   static constexpr int kIdListButton = 1001;
@@ -29,7 +30,7 @@ class FloatBar final : public Window<FloatBar> {
     ~Events() = default;
   };
 
-  // Created hidden at `place`; null when the window could not be created.
+  // Created hidden at `place`, at the size of the monitor there; null when the window could not be created.
   static std::unique_ptr<FloatBar> create(Events& events, POINT place);
   ~FloatBar();
 
@@ -50,8 +51,11 @@ class FloatBar final : public Window<FloatBar> {
   void onLeftButtonUp();
   void onMove();
   void onTimer(UINT_PTR id);
+  void onDpiChanged(UINT dpi, const RECT& suggested);
+  void layOutButtons();
 
   Events& events_;
+  UINT dpi_ = 96;
   UniqueFont listButtonFont_;
   bool dragging_ = false;
   POINT grab_{};  // pointer position inside the bar when the drag began

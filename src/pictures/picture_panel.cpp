@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "core/dpi.h"
 #include "core/files.h"
 #include "core/flat_button.h"
 #include "core/handles.h"
@@ -25,6 +26,7 @@ constexpr COLORREF kBoxColour = RGB(224, 234, 235);
 constexpr int kBoxSize = 88;
 constexpr int kButtonSize = 20;
 constexpr int kHintId = 21;
+constexpr RECT kHint{1, 441, 177, 459};
 constexpr int kFirstNumber = 15585;
 constexpr int kLastNumber = 95850;
 constexpr wchar_t kSection[] = L"Picture";
@@ -42,7 +44,20 @@ HBRUSH panelBrush() {
   return brush;
 }
 
-POINT slotBoxPlace(PictureSlot slot) { return {1 + (slot - 1) % 2 * kBoxSize, 1 + (slot - 1) / 2 * kBoxSize}; }
+// The places at 96 DPI: the boxes in two columns, each "×" button in its box's upper right corner.
+RECT slotBoxRect(PictureSlot slot) {
+  const int x = 1 + (slot - 1) % 2 * kBoxSize, y = 1 + (slot - 1) / 2 * kBoxSize;
+  return {x, y, x + kBoxSize, y + kBoxSize};
+}
+
+RECT slotButtonRect(PictureSlot slot) {
+  const RECT box = slotBoxRect(slot);
+  return {box.left + 67, box.top + 1, box.left + 67 + kButtonSize, box.top + 1 + kButtonSize};
+}
+
+void setRect(HWND control, const RECT& r) {
+  SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The open-file dialog; it keeps the name chosen last as its preset file name.
 std::optional<std::wstring> chooseWithDialog(HWND owner, const std::wstring& initialFolder) {
@@ -113,16 +128,18 @@ std::optional<std::wstring> PicturePanel::newCopyPath(PictureSlot slot, const st
   return std::nullopt;
 }
 
-POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen) {
+POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, const RECT& monitor) {
   POINT place = current;
-  const long long twiceTop = 2LL * bar.top;  // compared with the half height without rounding
-  if (twiceTop < screen.cy) {
+  // Compared with the half height without rounding.
+  const long long twiceTop = 2 * (static_cast<long long>(bar.top) - monitor.top);
+  const long long height = static_cast<long long>(monitor.bottom) - monitor.top;
+  if (twiceTop < height) {
     place = {bar.left, bar.bottom};
-  } else if (twiceTop > screen.cy) {
+  } else if (twiceTop > height) {
     place = {bar.left, bar.top - panel.cy};
   }
-  if (place.x < 0) place.x = 0;
-  if (place.x + panel.cx > screen.cx) place.x = screen.cx - panel.cx;
+  if (place.x < monitor.left) place.x = monitor.left;
+  if (place.x + panel.cx > monitor.right) place.x = monitor.right - panel.cx;
   return place;
 }
 
@@ -131,8 +148,9 @@ POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen)
 std::unique_ptr<PicturePanel> PicturePanel::create(Events& events, Places places) {
   const wchar_t* cls = ui::registerClass(L"TavolinPicturePanel", procedure, panelBrush());
   std::unique_ptr<PicturePanel> panel(new PicturePanel(events, std::move(places)));
+  const SIZE size = dpi::scale(SIZE{kPicturePanelWidth, kPicturePanelHeight}, dpi::ofPoint({0, 0}));
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                  kPicturePanelWidth, kPicturePanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), panel.get());
+                  size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), panel.get());
   if (!panel->window()) return nullptr;
   return panel;
 }
@@ -151,6 +169,9 @@ LRESULT PicturePanel::handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_CTLCOLORSTATIC:
       return onHintColour(reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -162,23 +183,50 @@ void PicturePanel::onCreate() {
   loadSlotPictures();
 }
 
+// The controls are created at their 96-DPI places; layOut then puts them where the panel's DPI wants them.
 void PicturePanel::createControls() {
-  hintFont_.reset(ui::createFont(12));
-  const FlatButtonLook look{kPanelColour, kBoxColour, ui::defaultFont(), true};
+  const FlatButtonLook look{kPanelColour, kBoxColour, nullptr, true};
   // The buttons are created first so that they lie above the boxes they overlap.
   for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
-    const POINT box = slotBoxPlace(slot);
-    createFlatButton(window_, slot + 10, L"×", box.x + 67, box.y + 1, kButtonSize, kButtonSize, look, false);
+    const RECT r = slotButtonRect(slot);
+    createFlatButton(window_, slot + 10, L"×", r.left, r.top, kButtonSize, kButtonSize, look, false);
   }
   for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
-    const POINT place = slotBoxPlace(slot);
-    if (HWND box = createPictureBox(window_, slot, place.x, place.y, kBoxSize, kBoxSize, kBoxColour))
+    const RECT r = slotBoxRect(slot);
+    if (HWND box = createPictureBox(window_, slot, r.left, r.top, kBoxSize, kBoxSize, kBoxColour))
       SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_CLIPSIBLINGS);
   }
-  HWND hint = CreateWindowExW(0, L"STATIC", L"鼠标右击可自定义图片", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
-                              1, 441, 176, 18, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintId)),
-                              GetModuleHandleW(nullptr), nullptr);
-  ui::setFont(hint, hintFont_.get());
+  CreateWindowExW(0, L"STATIC", L"鼠标右击可自定义图片", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE,
+                  kHint.left, kHint.top, kHint.right - kHint.left, kHint.bottom - kHint.top, window_,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintId)), GetModuleHandleW(nullptr), nullptr);
+  dpi_ = dpi::ofWindow(window_);
+  layOut(dpi_);
+}
+
+// Places the controls and sets their fonts for `dpi`. The pictures were scaled once to the boxes' former
+// size, so boxes that change size show their pictures again, scaled anew.
+void PicturePanel::layOut(UINT dpi) {
+  const bool resized = dpi != dpi_;
+  dpi_ = dpi;
+  for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
+    setRect(slotButton(slot), dpi::scale(slotButtonRect(slot), dpi));
+    ui::setFont(slotButton(slot), ui::defaultFont(dpi));
+    setRect(slotBox(slot), dpi::scale(slotBoxRect(slot), dpi));
+  }
+  HWND hint = GetDlgItem(window_, kHintId);
+  setRect(hint, dpi::scale(kHint, dpi));
+  UniqueFont font(ui::createFont(dpi::scale(12, dpi)));
+  ui::setFont(hint, font.get());
+  hintFont_ = std::move(font);  // the former font goes only once the hint no longer uses it
+  if (resized) loadSlotPictures();
+}
+
+void PicturePanel::onDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0) return;
+  if (!placing_)
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  layOut(dpi);
 }
 
 void PicturePanel::onCommand(int id, int code) {
@@ -196,12 +244,16 @@ LRESULT PicturePanel::onHintColour(HDC dc) const {
   return reinterpret_cast<LRESULT>(hintBrush_.get());
 }
 
-void PicturePanel::placeBeside(const RECT& bar, SIZE screen) {
+void PicturePanel::placeBeside(const RECT& bar, const MonitorArea& monitor) {
   RECT panelRect;
   GetWindowRect(window_, &panelRect);
-  const POINT place = picturePanelPlace(bar, {panelRect.left, panelRect.top},
-                                        {panelRect.right - panelRect.left, panelRect.bottom - panelRect.top}, screen);
-  SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE size = dpi::scale(SIZE{kPicturePanelWidth, kPicturePanelHeight}, monitor.dpi);
+  const POINT place = picturePanelPlace(bar, {panelRect.left, panelRect.top}, size, monitor.rect);
+  placing_ = true;
+  SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  placing_ = false;
+  // The system may have told the panel of its new DPI while it moved; should it not have, this lays it out.
+  if (const UINT now = dpi::ofWindow(window_); now != dpi_) layOut(now);
 }
 
 // ---- The slots ----

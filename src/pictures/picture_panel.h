@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/handles.h"
+#include "core/monitors.h"
 #include "core/window.h"
 
 // The panel of ten picture slots beside the bar. A slot is filled from an image file by a right click
@@ -15,13 +16,14 @@
 // Slot 1 to 10; its decimal text is its key in "Picture.ini".
 using PictureSlot = int;
 inline constexpr int kPictureSlotCount = 10;
+// The panel's size at 96 DPI; it is scaled by the DPI of the bar's monitor.
 inline constexpr int kPicturePanelWidth = 178;
 inline constexpr int kPicturePanelHeight = 460;
 
-// Where the panel goes: under a bar in the upper half of the screen, over a bar in the lower half, and
-// kept where it was for a bar exactly at half height; then moved sideways into the screen. The top is
-// never clamped.
-POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, SIZE screen);
+// Where the panel goes, on the bar's monitor (its full rectangle): under a bar in the upper half of the
+// monitor, over a bar in the lower half, and kept where it was for a bar exactly at half height; then moved
+// sideways into the monitor. The top is never clamped.
+POINT picturePanelPlace(const RECT& bar, POINT current, SIZE panel, const RECT& monitor);
 
 // The panel window. It never takes the activation; a left click on a filled slot reports the slot's picture,
 // a right click replaces it from a file the user chooses, the "×" button clears it.
@@ -45,7 +47,8 @@ class PicturePanel final : public Window<PicturePanel> {
   static std::unique_ptr<PicturePanel> create(Events& events, Places places);
   ~PicturePanel();
 
-  void placeBeside(const RECT& bar, SIZE screen);
+  // Sized for the monitor's DPI and placed on it beside the bar.
+  void placeBeside(const RECT& bar, const MonitorArea& monitor);
 
   // A slot's picture box (its control id is the slot number) and "×" button (slot number + 10).
   HWND slotBox(PictureSlot slot) const;
@@ -66,6 +69,8 @@ class PicturePanel final : public Window<PicturePanel> {
 
   void onCreate();
   void onCommand(int id, int code);
+  void onDpiChanged(UINT dpi, const RECT& suggested);
+  void layOut(UINT dpi);
   LRESULT onHintColour(HDC dc) const;
   void createControls();
   void chooseSlotPicture(PictureSlot slot);
@@ -79,6 +84,8 @@ class PicturePanel final : public Window<PicturePanel> {
   const Places places_;
   UniqueBrush hintBrush_;
   UniqueFont hintFont_;
+  UINT dpi_ = 96;           // the DPI the controls are laid out for
+  bool placing_ = false;    // placeBeside is moving the panel: its own rectangle, not the system's, counts
 };
 
 // Asks the user for a picture file, starting in the given folder; nothing when cancelled.

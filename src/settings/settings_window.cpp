@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/dpi.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -106,7 +107,7 @@ bool fontInstalled(const wchar_t* face) {
 }
 
 // A fixed-pitch font with Chinese characters twice as wide as Latin ones, so the frame's bars line up.
-HFONT createFrameFont() {
+HFONT createFrameFont(UINT dpi) {
   const wchar_t* face = L"";
   for (const wchar_t* candidate : {L"NSimSun", L"新宋体", L"WenQuanYi Micro Hei Mono"}) {
     if (fontInstalled(candidate)) {
@@ -114,7 +115,7 @@ HFONT createFrameFont() {
       break;
     }
   }
-  return CreateFontW(-kFrameLineHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+  return CreateFontW(-dpi::scale(kFrameLineHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face);
 }
 
@@ -131,12 +132,13 @@ SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
 std::unique_ptr<SettingsWindow> SettingsWindow::create(Events& events, Places places, const Preferences& preferences) {
   const wchar_t* cls = ui::registerClass(L"TavolinSettings", procedure,
                                          reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
+  const SIZE size = dpi::scale(SIZE{kWindowWidth, kWindowHeight}, dpi::ofPoint({0, 0}));
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
   std::unique_ptr<SettingsWindow> settings(new SettingsWindow(events, std::move(places), preferences));
   // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, cls, L"设置", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x,
-                  y, kWindowWidth, kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), settings.get());
+                  y, size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), settings.get());
   HWND window = settings->window();
   if (!window) return nullptr;
   ShowWindow(window, SW_SHOW);
@@ -171,6 +173,9 @@ LRESULT SettingsWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CLOSE:
       onClose();
       return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_NCDESTROY:
       onNcDestroy();
       break;
@@ -179,6 +184,7 @@ LRESULT SettingsWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void SettingsWindow::onCreate() {
+  dpi_ = dpi::ofWindow(window_);
   createControls();
   showInitialState();
 }
@@ -191,6 +197,7 @@ void SettingsWindow::onClose() {
 
 void SettingsWindow::onNcDestroy() {
   controls_ = Controls{};
+  placed_.clear();
   lastFocus_ = nullptr;
   editorFont_.reset();
   frameFont_.reset();
@@ -218,11 +225,16 @@ void SettingsWindow::showMessage(const std::wstring& message, const std::wstring
 
 // ---- Controls ----
 
+// Controls are given their places at 96 DPI and created at the window's DPI.
 HWND SettingsWindow::createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width,
                                    int height, DWORD exStyle) {
-  HWND control = CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, width, height, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  ui::setFont(control, ui::defaultFont());
+  const RECT designed{x, y, x + width, y + height};
+  const RECT r = dpi::scale(designed, dpi_);
+  HWND control = CreateWindowExW(exStyle, cls, caption, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleW(nullptr), nullptr);
+  ui::setFont(control, ui::defaultFont(dpi_));
+  if (control) placed_.push_back({control, designed, 0});
   return control;
 }
 
@@ -234,11 +246,10 @@ HWND SettingsWindow::createCheckBox(int id, const wchar_t* caption, int x, int y
   return createControl(WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, id, x, y, width, height);
 }
 
-// A drop-down list whose closed field is exactly `height` pixels tall; the window itself also spans the
-// opened list.
-HWND SettingsWindow::createComboBox(int id, int x, int y, int width, int height, int listHeight) {
-  HWND combo = createControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, x, y, width,
-                             height + listHeight);
+namespace {
+
+// Makes a drop-down list's closed field exactly `height` pixels tall.
+void fitClosedHeight(HWND combo, int height) {
   auto closedHeight = [combo] {
     RECT r{};
     GetWindowRect(combo, &r);
@@ -251,7 +262,44 @@ HWND SettingsWindow::createComboBox(int id, int x, int y, int width, int height,
     if (field <= 0) break;
     SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   }
+}
+
+}  // namespace
+
+// A drop-down list whose closed field is exactly `height` pixels tall (at 96 DPI); the window itself also
+// spans the opened list.
+HWND SettingsWindow::createComboBox(int id, int x, int y, int width, int height, int listHeight) {
+  HWND combo = createControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id, x, y, width,
+                             height + listHeight);
+  if (!combo) return nullptr;
+  placed_.back().designed.bottom -= listHeight;
+  placed_.back().listHeight = listHeight;
+  fitClosedHeight(combo, dpi::scale(height, dpi_));
   return combo;
+}
+
+// Every control at the window's DPI, with the fonts of that DPI.
+void SettingsWindow::placeControls() {
+  for (const Placed& p : placed_) {
+    RECT r = dpi::scale(p.designed, dpi_);
+    const int closed = r.bottom - r.top;
+    r.bottom += dpi::scale(p.listHeight, dpi_);
+    SetWindowPos(p.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ui::setFont(p.control, ui::defaultFont(dpi_));
+    if (p.listHeight > 0) fitClosedHeight(p.control, closed);
+  }
+  frameFont_.reset(createFrameFont(dpi_));
+  setEditorFontSize(preferences_.listFontSize);
+}
+
+// Moved onto a monitor of another DPI: the system's suggested rectangle, then the controls laid out anew.
+void SettingsWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0) return;
+  dpi_ = dpi;
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  placeControls();
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 void SettingsWindow::createControls() {
@@ -280,7 +328,7 @@ void SettingsWindow::createControls() {
   createButton(kExit, L"退出程序", 521, 333, 134, 36);
 
   // The frame lies beneath the column's controls and never paints over them.
-  frameFont_.reset(createFrameFont());
+  frameFont_.reset(createFrameFont(dpi_));
   c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
   SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -293,6 +341,7 @@ void SettingsWindow::drawFrame(const DRAWITEMSTRUCT& item) const {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   const std::wstring frame = ui::windowText(item.hwndItem);
+  const int cellWidth = dpi::scale(kFrameCellWidth, dpi_), lineHeight = dpi::scale(kFrameLineHeight, dpi_);
   int line = 0, column = 0;
   for (wchar_t c : frame) {
     if (c == L'\r') continue;
@@ -301,7 +350,7 @@ void SettingsWindow::drawFrame(const DRAWITEMSTRUCT& item) const {
       continue;
     }
     if (c != L' ')
-      TextOutW(dc, item.rcItem.left + column * kFrameCellWidth, item.rcItem.top + line * kFrameLineHeight, &c, 1);
+      TextOutW(dc, item.rcItem.left + column * cellWidth, item.rcItem.top + line * lineHeight, &c, 1);
     column += c < 0x80 ? 1 : 2;
   }
 }
@@ -313,8 +362,7 @@ void SettingsWindow::setEditorText(const std::wstring& phrase) { SetWindowTextW(
 void SettingsWindow::focusEditor() { SetFocus(controls_.编辑框1); }
 
 void SettingsWindow::setEditorFontSize(int points) {
-  ScreenDc screen;
-  UniqueFont font(ui::createFont(-MulDiv(points, GetDeviceCaps(screen.get(), LOGPIXELSY), 72)));
+  UniqueFont font(ui::createFont(-MulDiv(points, static_cast<int>(dpi_), 72)));
   ui::setFont(controls_.编辑框1, font.get());
   editorFont_ = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/handles.h"
 #include "core/preferences.h"
@@ -93,12 +94,14 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void onClose();
   bool onDrawItem(const DRAWITEMSTRUCT& item) const;
   void onNcDestroy();
+  void onDpiChanged(UINT dpi, const RECT& suggested);
 
   HWND createControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, int x, int y, int width, int height,
                      DWORD exStyle = 0);
   HWND createButton(int id, const wchar_t* caption, int x, int y, int width, int height);
   HWND createCheckBox(int id, const wchar_t* caption, int x, int y, int width, int height);
   HWND createComboBox(int id, int x, int y, int width, int height, int listHeight);
+  void placeControls();
   void createControls();
   void showInitialState();
   void drawFrame(const DRAWITEMSTRUCT& item) const;
@@ -131,6 +134,15 @@ class SettingsWindow final : public Window<SettingsWindow> {
   const Places places_;
   Preferences preferences_;
   Controls controls_;
+  // Every control with its rectangle at 96 DPI (a drop-down list's closed field, and its list's height), laid
+  // out again when the window moves to a monitor of another DPI.
+  struct Placed {
+    HWND control;
+    RECT designed;
+    int listHeight;
+  };
+  std::vector<Placed> placed_;
+  UINT dpi_ = 96;
   HWND lastFocus_ = nullptr;  // the control to give the focus back to when the window is activated again
   UniqueFont editorFont_;
   UniqueFont frameFont_;

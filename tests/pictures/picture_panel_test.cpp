@@ -18,25 +18,35 @@ struct PlaceCase {
   const char* what;
   RECT bar;
   POINT current;
-  SIZE screen;
+  RECT monitor;  // the bar's monitor
   POINT expected;
 };
 
-TEST(PicturePanelPlace, UnderOrOverTheBarAndInsideTheScreenSideways) {
+TEST(PicturePanelPlace, UnderOrOverTheBarAndInsideTheMonitorSideways) {
   const SIZE panel{178, 460};
+  const RECT screen{0, 0, 1920, 1080};
   const PlaceCase cases[] = {
-      {"upper half: under the bar", {500, 100, 640, 136}, {7, 7}, {1920, 1080}, {500, 136}},
-      {"lower half: over the bar", {500, 1000, 640, 1036}, {7, 7}, {1920, 1080}, {500, 540}},
-      {"left of the screen", {-20, 100, 120, 136}, {7, 7}, {1920, 1080}, {0, 136}},
-      {"right of the screen", {1800, 100, 1940, 136}, {7, 7}, {1920, 1080}, {1742, 136}},
-      {"top never clamped", {500, 1070, 640, 1106}, {7, 7}, {1920, 1080}, {500, 610}},
-      {"above the screen, under the bar", {500, -30, 640, 6}, {7, 7}, {1920, 1080}, {500, 6}},
-      {"exactly half: stays", {500, 540, 640, 576}, {300, 77}, {1920, 1080}, {300, 77}},
-      {"exactly half: still clamped sideways", {500, 540, 640, 576}, {1900, 77}, {1920, 1080}, {1742, 77}},
-      {"half of an odd height is compared exactly", {500, 540, 640, 576}, {7, 7}, {1920, 1081}, {500, 576}},
+      {"upper half: under the bar", {500, 100, 640, 136}, {7, 7}, screen, {500, 136}},
+      {"lower half: over the bar", {500, 1000, 640, 1036}, {7, 7}, screen, {500, 540}},
+      {"left of the screen", {-20, 100, 120, 136}, {7, 7}, screen, {0, 136}},
+      {"right of the screen", {1800, 100, 1940, 136}, {7, 7}, screen, {1742, 136}},
+      {"top never clamped", {500, 1070, 640, 1106}, {7, 7}, screen, {500, 610}},
+      {"above the screen, under the bar", {500, -30, 640, 6}, {7, 7}, screen, {500, 6}},
+      {"exactly half: stays", {500, 540, 640, 576}, {300, 77}, screen, {300, 77}},
+      {"exactly half: still clamped sideways", {500, 540, 640, 576}, {1900, 77}, screen, {1742, 77}},
+      {"half of an odd height is compared exactly", {500, 540, 640, 576}, {7, 7}, {0, 0, 1920, 1081}, {500, 576}},
+      // Other monitors: the halves and the sides are the bar's monitor's own.
+      {"second monitor, upper half", {2500, 600, 2710, 654}, {7, 7}, {1920, 0, 4480, 1440}, {2500, 654}},
+      {"second monitor, lower half", {2500, 800, 2710, 854}, {7, 7},
+       {1920, 0, 4480, 1440}, {2500, 340}},
+      {"second monitor, held inside its right edge", {4400, 100, 4610, 154}, {7, 7}, {1920, 0, 4480, 1440}, {4302, 154}},
+      {"second monitor, held inside its left edge", {1900, 100, 2110, 154}, {7, 7}, {1920, 0, 4480, 1440}, {1920, 154}},
+      {"negative origin, upper half", {-1950, -300, -1810, -264}, {7, 7}, {-1920, -400, 0, 680}, {-1920, -264}},
+      {"negative origin, lower half", {-100, 500, 40, 536}, {7, 7}, {-1920, -400, 0, 680}, {-178, 40}},
+      {"negative origin, exactly half stays", {-900, 140, -760, 176}, {-1000, 9}, {-1920, -400, 0, 680}, {-1000, 9}},
   };
   for (const PlaceCase& c : cases) {
-    const POINT place = picturePanelPlace(c.bar, c.current, panel, c.screen);
+    const POINT place = picturePanelPlace(c.bar, c.current, panel, c.monitor);
     EXPECT_EQ(place.x, c.expected.x) << c.what;
     EXPECT_EQ(place.y, c.expected.y) << c.what;
   }
@@ -112,6 +122,60 @@ TEST_F(PicturePanelTest, FirstCreationIsAnEmptyQuietTopmostPanelAndMakesTheFolde
   EXPECT_TRUE(files::exists(pictureFolder));
   EXPECT_FALSE(files::exists(iniPath()));
   DestroyWindow(typing);
+}
+
+int fontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font.lfHeight;
+}
+
+// What the system sends when the panel lands on a monitor of another DPI.
+void tellDpi(HWND window, UINT dpi, RECT suggested) {
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+TEST_F(PicturePanelTest, OnAMonitorOfAnotherDpiTheSlotsScaleAndThePicturesAreScaledAnew) {
+  openPanel();
+  fill(3, source(L"照片 1.png", kPng));
+  HWND window = picturePanelWindow();
+
+  tellDpi(window, 144, {100, 100, 367, 790});
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right - r.left, 267);
+  EXPECT_EQ(r.bottom - r.top, 690);
+  struct { HWND control; RECT expected; } places[] = {
+      {slotBox(1), {2, 2, 134, 134}},
+      {slotBox(4), {134, 134, 266, 266}},
+      {slotButton(1), {102, 3, 132, 33}},
+      {GetDlgItem(window, 21), {2, 662, 266, 689}},
+  };
+  for (const auto& p : places) {
+    const RECT place = placeIn(p.control, window);
+    EXPECT_TRUE(EqualRect(&place, &p.expected)) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+  }
+  EXPECT_EQ(fontHeight(slotButton(1)), -18);
+  EXPECT_EQ(fontHeight(GetDlgItem(window, 21)), 18);
+  EXPECT_EQ(shownAt(slotBox(3), 0.95, 0.95), kPngRed);  // the picture fills the larger box, not just its old size
+
+  tellDpi(window, 96, {100, 100, 278, 560});
+  const RECT box = placeIn(slotBox(1), window), expectedBox{1, 1, 89, 89};
+  EXPECT_TRUE(EqualRect(&box, &expectedBox));
+  EXPECT_EQ(fontHeight(slotButton(1)), -12);
+  EXPECT_EQ(shownAt(slotBox(3), 0.75, 0.75), kPngRed);
+}
+
+TEST_F(PicturePanelTest, BesideABarOnA144DpiMonitorThePanelTakesThatMonitorsSize) {
+  openPanel();
+  panel->placeBeside({2500, 100, 2710, 154}, {{1920, 0, 4480, 1440}, 144});
+  RECT r;
+  GetWindowRect(picturePanelWindow(), &r);
+  EXPECT_EQ(r.left, 2500);
+  EXPECT_EQ(r.top, 154);
+  EXPECT_EQ(r.right - r.left, 267);
+  EXPECT_EQ(r.bottom - r.top, 690);
 }
 
 TEST_F(PicturePanelTest, FilledSlotsAreStoredAsCopiesAndComeBackInANewPanel) {

@@ -147,6 +147,46 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   EXPECT_EQ(controls().entries(kFontSize), (std::vector<std::wstring>{L"6", L"8", L"10", L"12", L"14", L"16", L"18", L"20"}));
 }
 
+// Moved onto a monitor of 144 DPI (and back), the window takes the suggested rectangle and its controls and
+// fonts scale edge by edge: touching controls keep touching.
+TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
+  ASSERT_NE(open(), nullptr);
+  HWND window = this->window();
+  struct Scaled {
+    int id;
+    RECT at96, at144;
+  };
+  static constexpr Scaled kControls[] = {
+      {kNumberList, {55, 10, 123, 34}, {83, 15, 185, 51}},  // the closed field
+      {kEditor, {10, 43, 493, 376}, {15, 65, 740, 564}},
+      {kFrame, {496, 0, 680, 328}, {744, 0, 1020, 492}},
+      {kCtrlEnterRule, {564, 132, 665, 153}, {846, 198, 998, 230}},
+      {kExit, {521, 333, 655, 369}, {782, 500, 983, 554}},
+  };
+  auto controlFontHeight = [](HWND c) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font.lfHeight;
+  };
+  for (const UINT dpi : {144u, 96u}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(414, dpi, 96)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_TRUE(EqualRect(&outer, &suggested));
+    for (const Scaled& s : kControls) {
+      RECT r{};
+      GetWindowRect(control(s.id), &r);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+      const RECT& expected = dpi == 144 ? s.at144 : s.at96;
+      EXPECT_TRUE(EqualRect(&r, &expected)) << s.id << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    EXPECT_EQ(controlFontHeight(control(kExit)), dpi == 144 ? -18 : -12);
+    EXPECT_EQ(editorFontHeight(), -MulDiv(preferences_.listFontSize, static_cast<int>(dpi), 72));
+  }
+}
+
 TEST_F(SettingsWindowTest, FrameTextIsTwentySevenLinesOfTwentyNineColumns) {
   ASSERT_NE(open(), nullptr);
   const std::wstring frame = ui::windowText(control(kFrame));
