@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/monitors.h"
 #include "bench_clock.h"
 #include "app/app.h"
 #include "core/phrase_store.h"
@@ -71,7 +72,7 @@ int main() {
   PhraseList& list = *app.list();
   paintNow(list.window());
   const double created = nowMs() - start;
-  const SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const MonitorArea screen = currentMonitors().front();
 
   std::vector<double> read, fill, paint, whole, changed, index;
   for (int i = 0; i < kRuns; ++i) {

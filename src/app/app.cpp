@@ -16,8 +16,6 @@ namespace {
 // How long another program takes to handle the activation handed back to it, generously.
 constexpr UINT kActivationSettleMs = 250;
 
-SIZE screenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
 // The monitor the bar is on, where the windows beside it go.
 MonitorArea monitorOfBar(const RECT& bar) { return monitorOf(bar, currentMonitors()); }
 
@@ -77,7 +75,7 @@ void App::barMoved(POINT topLeft) {
 void App::placeWindows() {
   if (!bar_) return;
   const RECT bar = bar_->rect();
-  if (list_) list_->placeBeside(bar, screenSize());
+  if (list_) list_->placeBeside(bar, monitorOfBar(bar));
   if (panel_) panel_->placeBeside(bar, monitorOfBar(bar));
 }
 
@@ -111,7 +109,7 @@ void App::showList() {
     refillList();
   }
   list_->setReorderMode(false);
-  if (bar_) list_->placeBeside(bar_->rect(), screenSize());
+  if (bar_) list_->placeBeside(bar_->rect(), monitorOfBar(bar_->rect()));
   ui::showQuietly(list_->window());
   // Shown by F4 or the bar's button: the user opened it to pick a phrase, so typing searches it.
   list_->startSearching();

@@ -8,6 +8,7 @@
 #include <map>
 #include <numeric>
 
+#include "core/dpi.h"
 #include "core/ui.h"
 #include "phraselist/list_tiles.h"
 
@@ -64,11 +65,6 @@ UniqueBrush tileBrush(int rowHeight) {
   return UniqueBrush(CreatePatternBrush(bitmap.get()));  // the brush keeps its own copy of the pattern
 }
 
-int screenPixelsPerInchY() {
-  ScreenDc screen;
-  return GetDeviceCaps(screen.get(), LOGPIXELSY);
-}
-
 bool pointInClient(HWND window, POINT p) {
   RECT rc;
   GetClientRect(window, &rc);
@@ -91,31 +87,35 @@ int rowHeightFor(int fontSize) {
 
 ListPlacement computeListPlacement(const ListPlacementInput& in) {
   ListPlacement p;
-  p.width = in.listWidthStep * 10 + 350;
+  p.width = dpi::scale(in.listWidthStep * 10 + 350, in.dpi);
   p.listWidth = p.width - 2;
   p.columnWidth = p.listWidth;
   p.listHeight = in.rowHeight > 0 ? in.phraseCount * in.rowHeight : in.currentListHeight;
   p.height = p.listHeight + 2 + in.stripHeight;
   // A bar in the upper half (or exactly at the middle) gets the list below it, one in the lower half above.
+  // Worked out relative to the monitor's corner, then put back on the virtual screen.
+  const int barLeft = in.barLeft - in.screenLeft, barTop = in.barTop - in.screenTop;
   const double half = in.screenHeight / 2.0;
-  p.left = in.barLeft;
-  p.top = in.barTop > half ? in.barTop - p.height : in.barTop + in.barHeight;
+  p.left = barLeft;
+  p.top = barTop > half ? barTop - p.height : barTop + in.barHeight;
   auto scrolled = [&](int height) {
     p.height = std::max(height, 0);
     p.listHeight = std::max(p.height - 2 - in.stripHeight, 0);
-    p.columnWidth = p.listWidth - kScrollBarRoom;
+    p.columnWidth = p.listWidth - dpi::scale(kScrollBarRoom, in.dpi);
   };
   if (p.top < 0) {
     p.top = 0;
-    scrolled(in.barTop);
+    scrolled(barTop);
   }
   if (p.top + p.height > in.screenHeight) {
-    p.left = in.barLeft;
-    p.top = in.barTop + in.barHeight;
-    scrolled(in.screenHeight - in.barTop - in.barHeight - 30);
+    p.left = barLeft;
+    p.top = barTop + in.barHeight;
+    scrolled(in.screenHeight - barTop - in.barHeight - dpi::scale(30, in.dpi));
   }
   if (p.left < 0) p.left = 0;
   if (p.left + p.width > in.screenWidth) p.left = in.screenWidth - p.width;
+  p.left += in.screenLeft;
+  p.top += in.screenTop;
   return p;
 }
 
@@ -171,6 +171,8 @@ LRESULT PhraseList::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (HBRUSH brush = onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
         return reinterpret_cast<LRESULT>(brush);
       break;
+    case WM_DPICHANGED:  // the coordinator places the list on the bar's monitor, at that monitor's DPI
+      return 0;
     case WM_DESTROY:
       onDestroy();
       return 0;
@@ -188,7 +190,6 @@ void PhraseList::onCreate() {
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
                LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
   listFont_.reset(ui::createFont(14));
-  stripFont_.reset(ui::createFont(16));
   ui::setFont(list_, listFont_.get());
   SendMessageW(list_, LVM_SETTEXTCOLOR, 0, kTextColour);
   SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
@@ -199,11 +200,10 @@ void PhraseList::onCreate() {
   SetWindowTheme(list_, L"Explorer", nullptr);
   SetWindowSubclass(list_, listProcedure, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
-  labelFont_.reset(ui::createFont(16));
   labelBrush_.reset(CreateSolidBrush(kLabelPaper));
   label_ = CreateWindowExW(0, L"STATIC", L"标签", WS_CHILD | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, 120,
                            24, 128, 24, window_, reinterpret_cast<HMENU>(kIdDragLabel), GetModuleHandleW(nullptr), nullptr);
-  ui::setFont(label_, labelFont_.get());
+  useDpi(dpi_);
   SetWindowPos(label_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   menuBar_.reset(CreateMenu());
@@ -250,7 +250,7 @@ void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
   SelectedObject font(dc, listFont_.get());
   SetBkMode(dc, TRANSPARENT);
   RECT textRect = rc;
-  textRect.left += kTextIndent;
+  textRect.left += scaled(kTextIndent);
   if (searching_) {
     // The digit that chooses the row.
     RECT numberRect = textRect;
@@ -313,17 +313,17 @@ void PhraseList::setLayout(int fontSize, int widthStep) {
 // place the list again and again.
 void PhraseList::applyFontSize() {
   if (fontSize_ <= 0 || fontSize_ == appliedFontSize_) return;
-  UniqueFont font(ui::createFont(-MulDiv(fontSize_, screenPixelsPerInchY(), 72)));
+  UniqueFont font(ui::createFont(-MulDiv(fontSize_, static_cast<int>(dpi_), 72)));
   if (!font) return;
   ui::setFont(list_, font.get());
   listFont_ = std::move(font);
   appliedFontSize_ = fontSize_;
-  if (const int height = rowHeightFor(fontSize_)) rowHeight_ = height;  // other sizes keep the height
+  if (const int height = rowHeightFor(fontSize_)) rowHeight_ = dpi::scale(height, dpi_);  // other sizes keep the height
   SetWindowPos(list_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void PhraseList::applyStripes() {
-  const int height = rowHeightFor(fontSize_);
+  const int height = dpi::scale(rowHeightFor(fontSize_), dpi_);
   if (height == 0 || height == tileRowHeight_) return;
   if (UniqueBrush brush = tileBrush(height)) {
     tileBrush_ = std::move(brush);
@@ -333,25 +333,43 @@ void PhraseList::applyStripes() {
 
 void PhraseList::redraw() const { InvalidateRect(list_, nullptr, TRUE); }
 
-void PhraseList::placeBeside(const RECT& bar, SIZE screen) {
+int PhraseList::scaled(int designed) const { return dpi::scale(designed, dpi_); }
+int PhraseList::stripHeight() const { return scaled(kStripHeight); }
+
+// Fonts, row height and stripes made for the DPI of the monitor the list is placed on.
+void PhraseList::useDpi(unsigned dpi) {
+  dpi_ = dpi;
+  stripFont_.reset(ui::createFont(scaled(16)));
+  UniqueFont labelFont(ui::createFont(scaled(16)));
+  ui::setFont(label_, labelFont.get());
+  labelFont_ = std::move(labelFont);  // the former font goes only now that the label no longer uses it
+  appliedFontSize_ = 0;
+  applyStripes();
+  applyFontSize();
+  redraw();
+}
+
+void PhraseList::placeBeside(const RECT& bar, const MonitorArea& monitor) {
   placed_ = true;
   bar_ = bar;
-  screen_ = screen;
+  monitor_ = monitor;
+  if (monitor.dpi != dpi_) useDpi(monitor.dpi);
   applyFontSize();
   RECT current{};
   GetWindowRect(list_, &current);
   ListPlacementInput in;
   in.barLeft = bar.left, in.barTop = bar.top, in.barWidth = bar.right - bar.left, in.barHeight = bar.bottom - bar.top;
-  in.screenWidth = screen.cx;
-  in.screenHeight = screen.cy;
+  in.screenLeft = monitor.rect.left, in.screenTop = monitor.rect.top;
+  in.screenWidth = monitor.rect.right - monitor.rect.left, in.screenHeight = monitor.rect.bottom - monitor.rect.top;
+  in.dpi = dpi_;
   in.listWidthStep = widthStep_;
-  in.rowHeight = rowHeightFor(fontSize_);
+  in.rowHeight = dpi::scale(rowHeightFor(fontSize_), dpi_);
   in.phraseCount = static_cast<int>(shown_.size());
-  in.stripHeight = kStripHeight;
+  in.stripHeight = stripHeight();
   in.currentListHeight = current.bottom - current.top;
   const ListPlacement p = computeListPlacement(in);
   SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(list_, nullptr, 1, 1 + kStripHeight, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list_, nullptr, 1, 1 + stripHeight(), p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
 }
 
@@ -569,14 +587,14 @@ void PhraseList::beginDrag(int y) {
   RECT rc;
   GetWindowRect(list_, &rc);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rc), 2);
-  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + kLabelOffset, width, kLabelHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + scaled(kLabelOffset), width, scaled(kLabelHeight), SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void PhraseList::moveDragLabel(int y) {
   RECT rc;
   GetWindowRect(list_, &rc);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rc), 2);
-  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + kLabelOffset, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + scaled(kLabelOffset), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The release drops the row on the row under the pointer.
@@ -610,7 +628,7 @@ void PhraseList::moveRow(int source, int target) {
 RECT PhraseList::stripRect() const {
   RECT client{};
   GetClientRect(window_, &client);
-  return {1, 1, std::max<LONG>(client.right - 1, 1), 1 + kStripHeight};
+  return {1, 1, std::max<LONG>(client.right - 1, 1), 1 + stripHeight()};
 }
 
 std::wstring PhraseList::stripText() const {
@@ -633,8 +651,8 @@ void PhraseList::onPaint() {
   SelectedObject font(dc, stripFont_.get());
   SetBkMode(dc, TRANSPARENT);
   RECT textRect = strip;
-  textRect.left += kTextIndent + 2;
-  textRect.right -= kTextIndent + 2;
+  textRect.left += scaled(kTextIndent + 2);
+  textRect.right -= scaled(kTextIndent + 2);
   textRect.bottom -= 1;
   constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
   if (searching_ && !query_.empty()) {
@@ -772,7 +790,7 @@ void PhraseList::applyQuery() {
 }
 
 void PhraseList::placeAgain() {
-  if (placed_ && IsWindowVisible(window_)) placeBeside(bar_, screen_);
+  if (placed_ && IsWindowVisible(window_)) placeBeside(bar_, monitor_);
 }
 
 void PhraseList::chooseShown(int shownRow) {

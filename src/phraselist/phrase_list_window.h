@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/handles.h"
+#include "core/monitors.h"
 #include "core/window.h"
 #include "phraselist/portable/phrase_filter.h"
 #include "phraselist/search_keys.h"
@@ -14,12 +15,15 @@
 // Row height in pixels of each list font size in points; 0 for a size without an entry.
 int rowHeightFor(int fontSize);
 
-// Everything the placement beside the bar depends on, as plain numbers (screen pixels).
+// Everything the placement beside the bar depends on, as plain numbers (physical pixels). The "screen" is
+// the monitor the bar is on (its full rectangle); the design lengths are scaled to its DPI here, the row and
+// strip heights come already scaled.
 struct ListPlacementInput {
   int barLeft = 0, barTop = 0, barWidth = 0, barHeight = 0;
-  int screenWidth = 0, screenHeight = 0;
+  int screenLeft = 0, screenTop = 0, screenWidth = 0, screenHeight = 0;
+  unsigned dpi = 96;
   int listWidthStep = 1;      // 1 to 35
-  int rowHeight = 0;          // rowHeightFor(listFontSize); 0 keeps the control's height
+  int rowHeight = 0;          // rowHeightFor(listFontSize) at the DPI; 0 keeps the control's height
   int phraseCount = 0;        // the rows shown
   int stripHeight = 0;        // the search strip above the rows
   int currentListHeight = 0;  // the control's height now
@@ -83,7 +87,7 @@ class PhraseList final : public Window<PhraseList> {
   std::wstring stripText() const;  // what the strip shows: the query, or a hint
   // The font size (points) and width step; the font and the stripes change at once, the place at placeBeside.
   void setLayout(int fontSize, int widthStep);
-  void placeBeside(const RECT& bar, SIZE screen);  // also remembered: the list follows its matches
+  void placeBeside(const RECT& bar, const MonitorArea& monitor);  // also remembered: the list follows its matches
 
   bool inReorderMode() const { return reorderMode_; }
   void setReorderMode(bool on);  // switching it off reports the order
@@ -151,6 +155,9 @@ class PhraseList final : public Window<PhraseList> {
 
   void applyFontSize();
   void applyStripes();
+  void useDpi(unsigned dpi);
+  int scaled(int designed) const;
+  int stripHeight() const;
   void redraw() const;
 
   Events& events_;
@@ -171,7 +178,8 @@ class PhraseList final : public Window<PhraseList> {
   UniqueFont stripFont_;
   bool placed_ = false;
   RECT bar_{};
-  SIZE screen_{};
+  MonitorArea monitor_{{0, 0, 0, 0}, 96};
+  unsigned dpi_ = 96;  // of the monitor the list was last placed on: its fonts and lengths are made for it
   int fontSize_ = 0;
   int appliedFontSize_ = 0;
   int widthStep_ = 1;

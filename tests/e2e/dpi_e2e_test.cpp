@@ -39,7 +39,7 @@ class HighDpi : public EndToEnd {
   const std::wstring suffix = std::to_wstring(dpi);
 };
 
-TEST_F(HighDpi, TheBarThePanelAndTheSettingsWindowTakeTheScreensDpi) {
+TEST_F(HighDpi, TheBarTheListThePanelAndTheSettingsWindowTakeTheScreensDpi) {
   wipeDataFolder();
   ASSERT_NO_FATAL_FAILURE(startBoth());
   const RECT bar = tavolin.barRect();
@@ -48,6 +48,18 @@ TEST_F(HighDpi, TheBarThePanelAndTheSettingsWindowTakeTheScreensDpi) {
   EXPECT_EQ(bar.left, 1920 / 2 - scaled(140) / 2) << "the default place is centred at any DPI";
   EXPECT_EQ(bar.top, 1080 - 2 * scaled(36));
   EXPECT_TRUE(saveScreenshot(L"dpi_" + suffix + L"_bar"));
+
+  // The list: 350 + 10 × 9 wide for the default width step, four seed rows of 23 under a 24-pixel strip.
+  ASSERT_TRUE(leftClick({bar.left + scaled(50), bar.top + scaled(18)}));
+  HWND list = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (list = tavolin.shownList()) != nullptr; })) << "the list did not open";
+  RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(sizeOf(windowRect(list)).cx, scaled(440));
+  EXPECT_EQ(sizeOf(windowRect(list)).cy, 4 * scaled(23) + scaled(24) + 2);
+  EXPECT_EQ(windowRect(list).bottom, bar.top) << "over the bar in the lower half";
+  EXPECT_TRUE(saveScreenshot(L"dpi_" + suffix + L"_list"));
+  tapKey(VK_ESCAPE);
+  ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "Esc did not hide the list";
 
   // The picture button, right of the list button: the box at 103..129 at 96 DPI.
   ASSERT_TRUE(leftClick({bar.left + scaled(116), bar.top + scaled(18)}));

@@ -58,6 +58,52 @@ TEST(ListPlacement, BesideTheBarWithinTheScreen) {
   }
 }
 
+// The list goes on the monitor the bar is on, at that monitor's DPI: a second monitor left of the primary (negative
+// origin), one above it, and a 150 % monitor. Row and strip heights come scaled; widths and margins scale here.
+TEST(ListPlacement, OnTheBarsMonitorAtItsDpi) {
+  struct MonitorCase {
+    const char* name;
+    RECT monitor;
+    unsigned dpi;
+    int barLeft, barTop, barWidth, barHeight, rowHeight, count, stripHeight;
+    ListPlacement expected;
+  };
+  const MonitorCase cases[] = {
+      {"left monitor, bar in its lower half", {-1920, 0, 0, 1080}, 96, -1500, 900, 140, 36, 23, 4, 24,
+       {-1500, 782, 360, 118, 358, 92, 358}},
+      {"left monitor, sticking out left stops at its edge", {-1920, 0, 0, 1080}, 96, -1950, 100, 140, 36, 23, 4, 24,
+       {-1920, 136, 360, 118, 358, 92, 358}},
+      {"left monitor, sticking out right stops at its edge", {-1920, 0, 0, 1080}, 96, -200, 100, 140, 36, 23, 4, 24,
+       {-360, 136, 360, 118, 358, 92, 358}},
+      {"monitor above, too tall below ends 30 above its bottom", {0, -1080, 1920, 0}, 96, 500, -780, 140, 36, 23, 40, 24,
+       {500, -744, 360, 714, 358, 688, 341}},
+      {"150 %: wider list, scaled scroll-bar room and margin", {0, 0, 2880, 1620}, 144, 500, 300, 210, 54, 35, 40, 36,
+       {500, 354, 540, 1221, 538, 1183, 512}},
+      {"150 % monitor right of the primary, upper half", {1920, 0, 4800, 1620}, 144, 2500, 100, 210, 54, 35, 4, 36,
+       {2500, 154, 540, 178, 538, 140, 538}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListPlacementInput in;
+    in.barLeft = c.barLeft, in.barTop = c.barTop, in.barWidth = c.barWidth, in.barHeight = c.barHeight;
+    in.screenLeft = c.monitor.left, in.screenTop = c.monitor.top;
+    in.screenWidth = c.monitor.right - c.monitor.left, in.screenHeight = c.monitor.bottom - c.monitor.top;
+    in.dpi = c.dpi;
+    in.listWidthStep = 1;
+    in.rowHeight = c.rowHeight;
+    in.phraseCount = c.count;
+    in.stripHeight = c.stripHeight;
+    const ListPlacement p = computeListPlacement(in);
+    EXPECT_EQ(p.left, c.expected.left);
+    EXPECT_EQ(p.top, c.expected.top);
+    EXPECT_EQ(p.width, c.expected.width);
+    EXPECT_EQ(p.height, c.expected.height);
+    EXPECT_EQ(p.listWidth, c.expected.listWidth);
+    EXPECT_EQ(p.listHeight, c.expected.listHeight);
+    EXPECT_EQ(p.columnWidth, c.expected.columnWidth);
+  }
+}
+
 TEST(ListPlacement, RowHeightsOfTheFontSizes) {
   const int table[][2] = {{6, 12}, {8, 15}, {10, 17}, {12, 20}, {14, 23}, {16, 25}, {18, 28}, {20, 31},
                           {0, 0},  {7, 0},  {22, 0},  {-6, 0}};

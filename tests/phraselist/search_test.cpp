@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/monitors.h"
 #include "phraselist/phrase_list_window.h"
 #include "phraselist/search_keys.h"
 #include "phraselist/support/list_fixture.h"
@@ -100,7 +101,7 @@ TEST(PhraseListSearch, EndingSearchGivesTheKeysBack) {
     std::unique_ptr<PhraseList> list = PhraseList::create(events);
     ASSERT_TRUE(list);
     list->setPhrases(kPhrases);
-    list->placeBeside(RECT{0, 0, 140, 0}, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    list->placeBeside(RECT{0, 0, 140, 0}, currentMonitors().front());
     ASSERT_FALSE(list->startSearching()) << "a hidden list took the keys";
     ShowWindow(list->window(), SW_SHOWNA);
     ASSERT_TRUE(list->startSearching());

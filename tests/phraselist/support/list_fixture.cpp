@@ -1,5 +1,6 @@
 #include "phraselist/support/list_fixture.h"
 
+#include "core/monitors.h"
 #include "core/ui.h"
 
 ShownList::ShownList(std::vector<std::wstring> phrases, int fontSize) {
@@ -16,5 +17,5 @@ ShownList::ShownList(std::vector<std::wstring> phrases, int fontSize) {
 ShownList::~ShownList() { movePointerTo(kPointerAway); }
 
 void ShownList::place() const {
-  list_->placeBeside(RECT{0, 0, 140, 0}, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  list_->placeBeside(RECT{0, 0, 140, 0}, currentMonitors().front());
 }
