@@ -49,10 +49,7 @@ const char kSchema[] =
     "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1417047150);
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Statement = SqliteStatement;
 
 // A blob without data would be bound as NULL; an empty phrase is an empty blob.
 bool bindBytes(sqlite3_stmt* statement, int index, std::string_view bytes) {
@@ -87,7 +84,7 @@ std::optional<long long> number(sqlite3* db, const char* sql, std::initializer_l
   return sqlite3_column_int64(statement.get(), 0);
 }
 
-SqliteConnection connect(const std::wstring& path, bool create) {
+SqliteConnection connect(const std::wstring& path, bool create, bool writing) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int status = sqlite3_open_v2(text::toUtf8(path).c_str(), &raw, flags, nullptr);
@@ -96,7 +93,10 @@ SqliteConnection connect(const std::wstring& path, bool create) {
   // A commit returns once the journal and the database are on the disk; a foreign file's schema runs no
   // functions of ours.
   sqlite3_busy_timeout(raw, 2000);
-  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;")) return nullptr;
+  // The journal is emptied after each commit rather than deleted: one file operation fewer per change.
+  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;") ||
+      (writing && !exec(raw, "PRAGMA journal_mode = TRUNCATE;")))
+    return nullptr;
   return db;
 }
 
@@ -116,12 +116,24 @@ std::optional<std::string> readPrefix(const std::wstring& path, DWORD size, long
 
 enum class FileKind { unreadable, database, earlierFormat, foreign };
 
-FileKind kindOf(const std::wstring& path) {
-  const auto prefix = readPrefix(path, 16, nullptr);
-  if (!prefix) return FileKind::unreadable;
-  if (*prefix == std::string_view("SQLite format 3\0", 16)) return FileKind::database;
-  if (prefix->starts_with(std::string_view("TVLPHRS\0", 8))) return FileKind::earlierFormat;
-  return FileKind::foreign;
+struct FileHeader {
+  FileKind kind = FileKind::unreadable;
+  std::string bytes;  // up to the first 100
+  long long size = 0;
+};
+
+FileHeader readHeader(const std::wstring& path) {
+  FileHeader header;
+  const auto prefix = readPrefix(path, 100, &header.size);
+  if (!prefix) return header;
+  header.bytes = *prefix;
+  if (header.bytes.starts_with(std::string_view("SQLite format 3\0", 16)))
+    header.kind = FileKind::database;
+  else if (header.bytes.starts_with(std::string_view("TVLPHRS\0", 8)))
+    header.kind = FileKind::earlierFormat;
+  else
+    header.kind = FileKind::foreign;
+  return header;
 }
 
 uint32_t bigEndian32(const std::string& bytes, size_t at) {
@@ -129,27 +141,26 @@ uint32_t bigEndian32(const std::string& bytes, size_t at) {
          (uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) | uint32_t{static_cast<unsigned char>(bytes[at + 3])};
 }
 
-// A file cut short or grown, or a header whose page count was damaged, disagrees with its own header. Asked
-// after the first query, when SQLite has rolled back what a crashed writer left half done.
-bool sizeMatchesHeader(const std::wstring& path) {
-  long long fileSize = 0;
-  const auto header = readPrefix(path, 100, &fileSize);
-  if (!header || header->size() < 100) return false;
-  const unsigned stored = (static_cast<unsigned char>((*header)[16]) << 8) | static_cast<unsigned char>((*header)[17]);
+// Our application id and a schema this program knows, in a file whose size agrees with its header: a file cut
+// short or grown, or a damaged page count, disagrees.
+bool headerIsOurs(const FileHeader& header) {
+  if (header.kind != FileKind::database || header.bytes.size() < 100) return false;
+  const uint32_t version = bigEndian32(header.bytes, 60);
+  if (bigEndian32(header.bytes, 68) != kApplicationId || version < 1 || version > kSchemaVersion) return false;
+  const unsigned stored = (static_cast<unsigned char>(header.bytes[16]) << 8) | static_cast<unsigned char>(header.bytes[17]);
   const long long pageSize = stored == 1 ? 65536 : stored;
-  const uint32_t pages = bigEndian32(*header, 28);
-  const bool pagesValid = pages != 0 && bigEndian32(*header, 24) == bigEndian32(*header, 92);
-  return pageSize >= 512 && (!pagesValid || static_cast<long long>(pages) * pageSize == fileSize);
+  const uint32_t pages = bigEndian32(header.bytes, 28);
+  const bool pagesValid = pages != 0 && bigEndian32(header.bytes, 24) == bigEndian32(header.bytes, 92);
+  return pageSize >= 512 && (!pagesValid || static_cast<long long>(pages) * pageSize == header.size);
 }
 
-bool isPhraseStore(sqlite3* db, const std::wstring& path) {
-  const auto id = number(db, "PRAGMA application_id");
-  const auto version = number(db, "PRAGMA user_version");
+// The header read before connecting may show what a crashed writer left half done; the first query rolls
+// that back, so a disagreeing header is read once more after it.
+bool isPhraseStore(sqlite3* db, const std::wstring& path, const FileHeader& header) {
   const auto tables = number(db,
                              "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
                              " AND name IN ('groups', 'phrases', 'vacant_positions')");
-  return id == kApplicationId && version && *version >= 1 && *version <= kSchemaVersion && tables == 3 &&
-         sizeMatchesHeader(path);
+  return tables == 3 && (headerIsOurs(header) || headerIsOurs(readHeader(path)));
 }
 
 bool passesIntegrityCheck(sqlite3* db) {
@@ -159,12 +170,23 @@ bool passesIntegrityCheck(sqlite3* db) {
   return verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
 }
 
-std::optional<int> phraseCount(sqlite3* db) {
-  const auto count = number(db,
-                            "SELECT coalesce(max(position), 0) - (SELECT count(*) FROM vacant_positions WHERE group_id = 1)"
-                            " FROM phrases WHERE group_id = 1");
-  if (!count || *count < 0 || *count > INT_MAX) return std::nullopt;
-  return static_cast<int>(*count);
+std::optional<std::vector<long long>> vacantPositions(sqlite3* db) {
+  Statement statement = prepare(db, "SELECT position FROM vacant_positions WHERE group_id = 1 ORDER BY position");
+  if (!statement) return std::nullopt;
+  std::vector<long long> positions;
+  int status;
+  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) positions.push_back(sqlite3_column_int64(statement.get(), 0));
+  if (status != SQLITE_DONE) return std::nullopt;
+  return positions;
+}
+
+// The phrases are the positions up to the last one, less the vacant ones.
+std::optional<int> phraseCount(sqlite3* db, size_t vacancies) {
+  const auto last = number(db, "SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1");
+  if (!last || *last < 0 || static_cast<unsigned long long>(*last) < vacancies) return std::nullopt;
+  const long long count = *last - static_cast<long long>(vacancies);
+  if (count > INT_MAX) return std::nullopt;
+  return static_cast<int>(count);
 }
 
 bool insertAll(sqlite3* db, const std::vector<std::string>& records) {
@@ -189,7 +211,7 @@ bool buildStore(const std::wstring& path, const std::vector<std::string>& record
   DeleteFileW((fresh + L"-journal").c_str());
   bool built = false;
   {
-    auto db = connect(fresh, true);
+    auto db = connect(fresh, true, true);
     built = db && exec(db.get(), "BEGIN IMMEDIATE") && exec(db.get(), kSchema) && insertAll(db.get(), records) &&
             exec(db.get(), "COMMIT");
   }
@@ -220,19 +242,15 @@ bool migrateEarlierFormat(const std::wstring& path) {
 
 // Under the store lock: a connection to the phrase store at path, migrated first when it is in the earlier
 // format; nothing when the file is not one.
-SqliteConnection openStoreFile(const std::wstring& path) {
-    switch (kindOf(path)) {
-    case FileKind::earlierFormat:
-      if (!migrateEarlierFormat(path)) return nullptr;
-      break;
-    case FileKind::database:
-      break;
-    case FileKind::unreadable:
-    case FileKind::foreign:
-      return nullptr;
+SqliteConnection openStoreFile(const std::wstring& path, bool writing) {
+  FileHeader header = readHeader(path);
+  if (header.kind == FileKind::earlierFormat) {
+    if (!migrateEarlierFormat(path)) return nullptr;
+    header = readHeader(path);
   }
-  auto db = connect(path, false);
-  if (!db || !isPhraseStore(db.get(), path)) return nullptr;
+  if (header.kind != FileKind::database) return nullptr;
+  auto db = connect(path, false, writing);
+  if (!db || !isPhraseStore(db.get(), path, header)) return nullptr;
   if (!gCheckedPaths.contains(path)) {
     if (!passesIntegrityCheck(db.get())) {
       diagnostics::report(L"store", L"the integrity check failed for " + path);
@@ -255,6 +273,7 @@ bool closeUpVacancies(sqlite3* db) {
 }  // namespace
 
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 PhraseStore::PhraseStore() = default;
 PhraseStore::~PhraseStore() { close(); }
@@ -264,10 +283,12 @@ bool PhraseStore::create(const std::wstring& path) { return !files::exists(path)
 bool PhraseStore::open(const std::wstring& path, bool readOnly) {
   if (open_ || gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::unique_lock lock(gStoreLock);
-  auto db = openStoreFile(path);
-  if (!db) return false;
-  const auto count = phraseCount(db.get());
-  if (!count) return false;
+  auto db = openStoreFile(path, !readOnly);
+  // One read transaction for the look at the file: it is locked and checked once.
+  if (!db || !exec(db.get(), "BEGIN")) return false;
+  auto vacancies = vacantPositions(db.get());
+  const auto count = vacancies ? phraseCount(db.get(), vacancies->size()) : std::nullopt;
+  if (!count || !exec(db.get(), "COMMIT")) return false;
   gStoreOwner = GetCurrentThreadId();
   lock.release();
   open_ = true;
@@ -277,12 +298,14 @@ bool PhraseStore::open(const std::wstring& path, bool readOnly) {
   count_ = *count;
   current_ = count_ == 0 ? 0 : 1;
   marked_.clear();
+  vacancies_ = std::move(*vacancies);
   if (!readOnly) db_ = std::move(db);
   return true;
 }
 
 bool PhraseStore::close() {
   if (!open_) return true;
+  readStatement_.reset();
   db_.reset();
   open_ = false;
   count_ = 0;
@@ -295,8 +318,10 @@ bool PhraseStore::close() {
 
 sqlite3* PhraseStore::connection() const {
   if (!db_ && open_) {
-    auto db = connect(path_, false);
-    db_ = std::move(db);
+    // One read transaction for the whole read-only access: the file is locked and checked for changes once,
+    // not at every record, which under Wine costs more than the read itself.
+    db_ = connect(path_, false, false);
+    if (db_ && !exec(db_.get(), "BEGIN")) db_.reset();
   }
   return db_.get();
 }
@@ -314,12 +339,9 @@ void PhraseStore::goTo(int n) {
 
 // Record n sits at position n moved on by every vacant position up to it.
 long long PhraseStore::positionOf(int n) const {
-  sqlite3* db = connection();
   long long position = n;
-  Statement vacancies = prepare(db, "SELECT position FROM vacant_positions WHERE group_id = 1 ORDER BY position");
-  if (!vacancies) return 0;
-  while (sqlite3_step(vacancies.get()) == SQLITE_ROW) {
-    if (sqlite3_column_int64(vacancies.get(), 0) > position) break;
+  for (long long vacant : vacancies_) {
+    if (vacant > position) break;
     ++position;
   }
   return position;
@@ -327,11 +349,16 @@ long long PhraseStore::positionOf(int n) const {
 
 std::string PhraseStore::read() const {
   if (!open_ || current_ == 0 || !connection()) return {};
-  Statement statement = prepare(db_.get(), "SELECT text FROM phrases WHERE group_id = 1 AND position = ?", {positionOf(current_)});
-  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return {};
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), 0));
-  const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement.get(), 0)));
-  return std::string(stored.substr(0, stored.find('\0')));
+  if (!readStatement_) readStatement_ = prepare(db_.get(), "SELECT text FROM phrases WHERE group_id = 1 AND position = ?");
+  sqlite3_stmt* statement = readStatement_.get();
+  if (!statement) return {};
+  sqlite3_reset(statement);
+  if (sqlite3_bind_int64(statement, 1, positionOf(current_)) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) return {};
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+  const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+  std::string phrase(stored.substr(0, stored.find('\0')));
+  if (!readOnly_) sqlite3_reset(statement);  // ends the read before a change of this access begins
+  return phrase;
 }
 
 bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
@@ -375,6 +402,7 @@ bool PhraseStore::markDeleted() {
 bool PhraseStore::purge() {
   if (!writable()) return false;
   if (marked_.empty()) return true;
+  std::optional<std::vector<long long>> remaining;
   const bool purged = change([&](sqlite3* db) {
     for (long long position : marked_) {
       if (!run(db, "DELETE FROM phrases WHERE group_id = 1 AND position = ?", {position}) ||
@@ -386,10 +414,15 @@ bool PhraseStore::purge() {
               "DELETE FROM vacant_positions WHERE group_id = 1 AND position >"
               " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1)"))
       return false;
-    const auto vacancies = number(db, "SELECT count(*) FROM vacant_positions WHERE group_id = 1");
-    return vacancies && (*vacancies <= kVacancyLimit || closeUpVacancies(db));
+    remaining = vacantPositions(db);
+    if (remaining && static_cast<long long>(remaining->size()) > kVacancyLimit) {
+      if (!closeUpVacancies(db)) return false;
+      remaining->clear();
+    }
+    return remaining.has_value();
   });
   if (!purged) return false;
+  vacancies_ = std::move(*remaining);
   count_ -= static_cast<int>(marked_.size());
   marked_.clear();
   if (current_ > count_) current_ = count_;
@@ -399,8 +432,7 @@ bool PhraseStore::purge() {
 int PhraseStore::rewriteAll(const std::vector<std::string>& texts) {
   if (!writable()) return 0;
   const bool written = change([&](sqlite3* db) {
-    const auto vacancies = number(db, "SELECT count(*) FROM vacant_positions WHERE group_id = 1");
-    if (!vacancies || (*vacancies > 0 && !closeUpVacancies(db))) return false;
+    if (!vacancies_.empty() && !closeUpVacancies(db)) return false;
     Statement statement = prepare(db, "UPDATE phrases SET text = ?2 WHERE group_id = 1 AND position = ?1");
     if (!statement) return false;
     for (int n = 1; n <= count_; ++n) {
@@ -413,7 +445,9 @@ int PhraseStore::rewriteAll(const std::vector<std::string>& texts) {
     }
     return true;
   });
-  return written ? count_ : 0;
+  if (!written) return 0;
+  vacancies_.clear();
+  return count_;
 }
 
 unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
@@ -425,20 +459,15 @@ unsigned currentStoreGeneration() { return gStoreGeneration.load(); }
 bool checkStoreIntegrity(const std::wstring& path) {
   if (gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::lock_guard lock(gStoreLock);
-  switch (kindOf(path)) {
-    case FileKind::earlierFormat: {
-      const auto bytes = files::readAll(path);
-      const auto contents = bytes ? phrase_store_format::decode(*bytes) : std::nullopt;
-      return contents && contents->fields.size() == 1;
-    }
-    case FileKind::database:
-      break;
-    case FileKind::unreadable:
-    case FileKind::foreign:
-      return false;
+  const FileHeader header = readHeader(path);
+  if (header.kind == FileKind::earlierFormat) {
+    const auto bytes = files::readAll(path);
+    const auto contents = bytes ? phrase_store_format::decode(*bytes) : std::nullopt;
+    return contents && contents->fields.size() == 1;
   }
-  auto db = connect(path, false);
-  if (!db || !isPhraseStore(db.get(), path) || !passesIntegrityCheck(db.get())) return false;
+  if (header.kind != FileKind::database) return false;
+  auto db = connect(path, false, false);
+  if (!db || !isPhraseStore(db.get(), path, header) || !passesIntegrityCheck(db.get())) return false;
   gCheckedPaths.insert(path);
   return true;
 }

@@ -6,12 +6,17 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
-// One owner for an SQLite connection.
+// One owner for an SQLite connection, and for a prepared statement.
 struct SqliteCloser {
   void operator()(sqlite3* db) const;
 };
 using SqliteConnection = std::unique_ptr<sqlite3, SqliteCloser>;
+struct SqliteFinalizer {
+  void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 // The phrase store "Tvl.edb", an SQLite database: one row per phrase, numbered from 1 in list order. An
 // access runs from open to close and holds the process-wide store lock all the while, so the reorder
@@ -71,6 +76,8 @@ class PhraseStore {
   // A read-only access holds no file handle until it reads, so the folder holding the file can be
   // renamed meanwhile (a restore does that while it holds the store).
   mutable SqliteConnection db_;
+  mutable SqliteStatement readStatement_;  // kept: the list fill reads every record in one access
+  std::vector<long long> vacancies_;      // free positions in ascending order, as the file holds them
   int count_ = 0;
   int current_ = 0;  // 1-based; 0 when there is no current record
   std::vector<long long> marked_;  // positions of the records marked for deletion
