@@ -84,19 +84,17 @@ std::optional<long long> number(sqlite3* db, const char* sql, std::initializer_l
   return sqlite3_column_int64(statement.get(), 0);
 }
 
-SqliteConnection connect(const std::wstring& path, bool create, bool writing) {
+SqliteConnection connect(const std::wstring& path, bool create) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int status = sqlite3_open_v2(text::toUtf8(path).c_str(), &raw, flags, nullptr);
   SqliteConnection db(raw);  // owned even when the open failed
   if (status != SQLITE_OK) return nullptr;
-  // A commit returns once the journal and the database are on the disk; a foreign file's schema runs no
-  // functions of ours.
-  sqlite3_busy_timeout(raw, 2000);
-  // The journal is emptied after each commit rather than deleted: one file operation fewer per change.
-  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;") ||
-      (writing && !exec(raw, "PRAGMA journal_mode = TRUNCATE;")))
-    return nullptr;
+  // A commit returns once the journal and the database are on the disk; the journal (SQLite's default mode)
+  // is then deleted, so the data folder and a backup of it hold the store alone. A foreign file's schema runs
+  // no functions of ours. Another program holding the file makes a change wait a moment, then fail.
+  sqlite3_busy_timeout(raw, 1000);
+  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;")) return nullptr;
   return db;
 }
 
@@ -211,14 +209,13 @@ bool buildStore(const std::wstring& path, const std::vector<std::string>& record
   DeleteFileW((fresh + L"-journal").c_str());
   bool built = false;
   {
-    auto db = connect(fresh, true, true);
+    auto db = connect(fresh, true);
     built = db && exec(db.get(), "BEGIN IMMEDIATE") && exec(db.get(), kSchema) && insertAll(db.get(), records) &&
             exec(db.get(), "COMMIT");
   }
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
   if (built && MoveFileExW(fresh.c_str(), path.c_str(), flags)) return true;
   DeleteFileW(fresh.c_str());
-  DeleteFileW((fresh + L"-journal").c_str());
   return false;
 }
 
@@ -242,14 +239,14 @@ bool migrateEarlierFormat(const std::wstring& path) {
 
 // Under the store lock: a connection to the phrase store at path, migrated first when it is in the earlier
 // format; nothing when the file is not one.
-SqliteConnection openStoreFile(const std::wstring& path, bool writing) {
+SqliteConnection openStoreFile(const std::wstring& path) {
   FileHeader header = readHeader(path);
   if (header.kind == FileKind::earlierFormat) {
     if (!migrateEarlierFormat(path)) return nullptr;
     header = readHeader(path);
   }
   if (header.kind != FileKind::database) return nullptr;
-  auto db = connect(path, false, writing);
+  auto db = connect(path, false);
   if (!db || !isPhraseStore(db.get(), path, header)) return nullptr;
   if (!gCheckedPaths.contains(path)) {
     if (!passesIntegrityCheck(db.get())) {
@@ -283,7 +280,7 @@ bool PhraseStore::create(const std::wstring& path) { return !files::exists(path)
 bool PhraseStore::open(const std::wstring& path, bool readOnly) {
   if (open_ || gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::unique_lock lock(gStoreLock);
-  auto db = openStoreFile(path, !readOnly);
+  auto db = openStoreFile(path);
   // One read transaction for the look at the file: it is locked and checked once.
   if (!db || !exec(db.get(), "BEGIN")) return false;
   auto vacancies = vacantPositions(db.get());
@@ -320,7 +317,7 @@ sqlite3* PhraseStore::connection() const {
   if (!db_ && open_) {
     // One read transaction for the whole read-only access: the file is locked and checked for changes once,
     // not at every record, which under Wine costs more than the read itself.
-    db_ = connect(path_, false, false);
+    db_ = connect(path_, false);
     if (db_ && !exec(db_.get(), "BEGIN")) db_.reset();
   }
   return db_.get();
@@ -466,7 +463,7 @@ bool checkStoreIntegrity(const std::wstring& path) {
     return contents && contents->fields.size() == 1;
   }
   if (header.kind != FileKind::database) return false;
-  auto db = connect(path, false, false);
+  auto db = connect(path, false);
   if (!db || !isPhraseStore(db.get(), path, header) || !passesIntegrityCheck(db.get())) return false;
   gCheckedPaths.insert(path);
   return true;

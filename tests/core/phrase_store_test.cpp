@@ -11,6 +11,7 @@
 
 #include "core/text.h"
 #include "support/store_files.h"
+#include "support/store_write_lock.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -232,10 +233,8 @@ TEST_F(PhraseStoreTest, AChangeThatCannotBeSavedKeepsThePreviousStore) {
   ASSERT_TRUE(createWithSeeds(path));
   const std::vector<std::string> before = readAllRecords();
   {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(text::toUtf8(path).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    SqliteConnection holder(other);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    StoreWriteLock otherWriter(path);
+    ASSERT_TRUE(otherWriter.held());
     PhraseStore store;
     ASSERT_TRUE(store.open(path));
     EXPECT_FALSE(store.append("new phrase"));

@@ -24,8 +24,15 @@ std::wstring storeWriterExe() {
 
 class StoreCrashTest : public ::testing::Test {
  protected:
-  // Starts the writer and kills it once its change is under way: as soon as the rollback journal appears,
-  // plus `extraMs`. True when the journal was still there after the kill, i.e. the kill hit a change.
+  // A rollback journal with content: a change is under way (after a commit the journal is emptied).
+  bool changeUnderWay() {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    return GetFileAttributesExW((path + L"-journal").c_str(), GetFileExInfoStandard, &info) &&
+           (info.nFileSizeLow != 0 || info.nFileSizeHigh != 0);
+  }
+
+  // Starts the writer and kills it once a change is under way, plus `extraMs`. True when the change was
+  // still under way after the kill, i.e. the kill hit the middle of it.
   bool killWhileWriting(const std::wstring& arguments, DWORD extraMs) {
     std::wstring commandLine = L"\"" + storeWriterExe() + L"\" \"" + path + L"\" " + arguments;
     STARTUPINFOW startup{sizeof(startup)};
@@ -33,10 +40,8 @@ class StoreCrashTest : public ::testing::Test {
     EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
-    const std::wstring journal = path + L"-journal";
     const ULONGLONG deadline = GetTickCount64() + 60000;
-    while (GetFileAttributesW(journal.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline &&
-           WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+    while (!changeUnderWay() && GetTickCount64() < deadline && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
     }
     if (extraMs) Sleep(extraMs);
     TerminateProcess(process.get(), 9);
@@ -44,7 +49,7 @@ class StoreCrashTest : public ::testing::Test {
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
     EXPECT_EQ(exitCode, 9u) << "the writer ended by itself before it was killed";
-    return GetFileAttributesW(journal.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return changeUnderWay();
   }
 
   // How many records start with the prefix, counted in the database itself (100 000 reads through the
