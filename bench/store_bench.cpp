@@ -1,66 +1,130 @@
-// Phrase store speed: one append (open, append, close) and a full read (open, read every record, close)
-// on stores of growing size, as the settings window's "添加" and the list fill do them.
+// Phrase store speed on stores of growing size, each access from open to close as the program makes it:
+// a change (append as "添加" does, modify as "修改", delete as "删除"), one send's read of one record, the
+// list fill reading every record, and the full check the first open of a process makes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench_clock.h"
 #include "core/phrase_store.h"
+#include "core/portable/phrase_store_format.h"
 #include "core/text.h"
+
+namespace {
+
+const std::string kPhrase = text::toUtf8(L"您好，请问有什么可以帮您？我们会尽快为您处理，感谢您的耐心等待。");
+
+// A store of `count` phrases, written in the earlier format and migrated by the first open.
+void makeStore(const std::wstring& path, int count, double* checkMs) {
+  DeleteFileW(path.c_str());
+  DeleteFileW((path + L".v1").c_str());
+  phrase_store_format::Contents contents;
+  contents.fields.push_back({"phrase", 11, 20});
+  contents.records.assign(static_cast<size_t>(count), kPhrase);
+  const std::string bytes = phrase_store_format::encode(contents);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  PhraseStore().open(path);
+  const double t0 = nowMs();
+  checkStoreIntegrity(path);
+  *checkMs = nowMs() - t0;
+}
+
+struct Median {
+  std::vector<double> samples;
+  void add(double ms) { samples.push_back(ms); }
+  double value() {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+  }
+};
+
+}  // namespace
 
 int main() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring path = std::wstring(temp) + L"tavolin-store-bench.edb";
-  const std::string phrase = text::toUtf8(L"您好，请问有什么可以帮您？我们会尽快为您处理，感谢您的耐心等待。");
-  std::printf("%-10s %-12s %14s %14s\n", "phrases", "file bytes", "append (ms)", "read all (ms)");
+  std::mt19937 random(1);
+  std::printf("median ms per access (open .. close)\n");
+  std::printf("%-9s %-11s %9s %9s %9s %10s %10s %10s %10s\n", "phrases", "file bytes", "append", "modify", "delete",
+              "read one", "read last", "read all", "full check");
   for (int count : {100, 10000, 100000}) {
-    DeleteFileW(path.c_str());
-    PhraseStore::create(path);
-    {
-      PhraseStore store;
-      store.open(path);
-      for (int i = 0; i < count - 1; ++i) store.append(phrase);
-      store.close();
-    }
-    const int rounds = count >= 100000 ? 5 : 20;
-    double appendTotal = 0, readTotal = 0;
+    double checkMs = 0;
+    makeStore(path, count, &checkMs);
+    Median append, modify, remove, readOne, readLast;
+    const int rounds = 50;
     for (int r = 0; r < rounds; ++r) {
+      const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
       double t0 = nowMs();
       {
         PhraseStore store;
         store.open(path);
-        store.append(phrase);
+        store.append(kPhrase);
         store.close();
       }
       double t1 = nowMs();
       {
         PhraseStore store;
-        store.open(path, true);
-        size_t bytes = 0;
-        for (int n = 1; n <= store.recordCount(); ++n) {
-          store.goTo(n);
-          bytes += text::fromUtf8(store.read()).size();
-        }
+        store.open(path);
+        store.goTo(n);
+        store.modify(kPhrase + std::to_string(r));
         store.close();
-        if (bytes == 0) return 1;
       }
       double t2 = nowMs();
-      appendTotal += t1 - t0;
-      readTotal += t2 - t1;
-      // Keep the size steady: drop the appended record again.
-      PhraseStore store;
-      store.open(path);
-      store.goTo(store.recordCount());
-      store.markDeleted();
-      store.purge();
-      store.close();
+      {
+        PhraseStore store;  // deleting one keeps the size steady
+        store.open(path);
+        store.goTo(n);
+        store.markDeleted();
+        store.purge();
+        store.close();
+      }
+      double t3 = nowMs();
+      {
+        PhraseStore store;
+        store.open(path, true);
+        store.goTo(n);
+        if (store.read().empty()) return 1;
+      }
+      double t4 = nowMs();
+      {
+        PhraseStore store;
+        store.open(path, true);
+        store.goTo(store.recordCount());
+        if (store.read().empty()) return 1;
+      }
+      double t5 = nowMs();
+      append.add(t1 - t0);
+      modify.add(t2 - t1);
+      remove.add(t3 - t2);
+      readOne.add(t4 - t3);
+      readLast.add(t5 - t4);
     }
+    double t0 = nowMs();
+    {
+      PhraseStore store;
+      store.open(path, true);
+      size_t chars = 0;
+      for (int n = 1; n <= store.recordCount(); ++n) {
+        store.goTo(n);
+        chars += text::fromUtf8(store.read()).size();
+      }
+      if (chars == 0) return 1;
+    }
+    const double readAll = nowMs() - t0;
     WIN32_FILE_ATTRIBUTE_DATA info{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
-    std::printf("%-10d %-12lu %14.2f %14.2f\n", count, info.nFileSizeLow, appendTotal / rounds, readTotal / rounds);
+    std::printf("%-9d %-11lu %9.2f %9.2f %9.2f %10.2f %10.2f %10.1f %10.1f\n", count, info.nFileSizeLow, append.value(),
+                modify.value(), remove.value(), readOne.value(), readLast.value(), readAll, checkMs);
   }
   DeleteFileW(path.c_str());
+  DeleteFileW((path + L".v1").c_str());
   return 0;
 }

@@ -7,7 +7,7 @@ SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 pkgs=(cmake make g++ g++-mingw-w64-i686-posix mingw-w64-i686-dev libz-mingw-w64-dev zlib1g-dev
       wine wine32:i386 wine64 xvfb xdotool xclip imagemagick fonts-wqy-microhei googletest locales
-      clang libclang-rt-14-dev dpkg-dev python3 unzip x11-utils golang-github-mozillazg-go-pinyin-dev)
+      clang libclang-rt-14-dev dpkg-dev python3 unzip x11-utils tcl xz-utils golang-github-mozillazg-go-pinyin-dev)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -49,5 +49,33 @@ if [ ! -f "$prefix/lib/libpng16.a" ] && [ ! -f "$prefix/lib/libpng.a" ]; then
         -DCMAKE_INSTALL_PREFIX="$(realpath -m "$prefix")" -DZLIB_ROOT=/usr/i686-w64-mingw32 -Wno-dev >/dev/null
   cmake --build "$src/libpng-build" -j"$(nproc)" >/dev/null
   cmake --install "$src/libpng-build" >/dev/null
+fi
+# SQLite the same way: Debian's source package, its fixes applied, the amalgamation generated with the
+# host's tools and compiled by the cross compiler into a static library.
+sqlite_prefix="$build/deps/sqlite"
+if [ ! -f "$sqlite_prefix/lib/libsqlite3.a" ]; then
+  src="$build/deps/src"
+  mkdir -p "$src"
+  tarball=$(ls "$src"/sqlite3_*.orig.tar.xz 2>/dev/null | head -n1 || true)
+  if [ -z "$tarball" ]; then
+    say "fetching the sqlite3 source package"
+    (cd "$src" && apt-get source --download-only -qq sqlite3 >/dev/null)
+    tarball=$(ls "$src"/sqlite3_*.orig.tar.xz | head -n1)
+  fi
+  say "building SQLite for mingw from $(basename "$tarball")"
+  rm -rf "$src/sqlite" "$src/sqlite-debian" && mkdir -p "$src/sqlite" "$src/sqlite-debian"
+  tar -xf "$tarball" -C "$src/sqlite" --strip-components=1
+  tar -xf "$(ls "$src"/sqlite3_*.debian.tar.xz | head -n1)" -C "$src/sqlite-debian"
+  # Only Debian's fixes to the library itself; its packaging patches concern the Debian build.
+  for patch in $(grep -E '^(4[1-9]-|0[0-9]{3}-)' "$src/sqlite-debian/debian/patches/series"); do
+    patch -s -p1 -d "$src/sqlite" < "$src/sqlite-debian/debian/patches/$patch"
+  done
+  (cd "$src/sqlite" && ./configure -q --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null 2>&1)
+  mkdir -p "$sqlite_prefix/lib" "$sqlite_prefix/include"
+  i686-w64-mingw32-gcc -O2 -c "$src/sqlite/sqlite3.c" -o "$src/sqlite/sqlite3-mingw.o" \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_FOREIGN_KEYS=1 -DSQLITE_DQS=0 \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED -DSQLITE_WIN32_MALLOC
+  i686-w64-mingw32-ar rcs "$sqlite_prefix/lib/libsqlite3.a" "$src/sqlite/sqlite3-mingw.o"
+  cp "$src/sqlite/sqlite3.h" "$sqlite_prefix/include/"
 fi
 say "ready"

@@ -1,11 +1,19 @@
 #include "core/phrase_store.h"
 
+#include <sqlite3.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
+#include <set>
 
+#include "core/diagnostics.h"
 #include "core/files.h"
+#include "core/handles.h"
 #include "core/portable/phrase_store_format.h"
 #include "core/text.h"
 
@@ -16,107 +24,448 @@ namespace {
 std::mutex gStoreLock;
 std::atomic<DWORD> gStoreOwner{0};
 std::atomic<unsigned> gStoreGeneration{0};
+// Paths whose file passed the full check in this process (guarded by gStoreLock).
+std::set<std::wstring> gCheckedPaths;
 
-phrase_store_format::FieldDescriptor phraseField() { return {text::toUtf8(L"快捷内容"), 11, 20}; }
+constexpr int kApplicationId = 0x54766C6E;  // "Tvln": the file is ours, whatever its name
+constexpr int kSchemaVersion = 1;           // a later schema adds to this one in an additive migration
+// Deleting leaves the position free instead of renumbering every later row; reading record n steps over
+// the free positions before it. Past this many they are closed up, which touches every row once.
+constexpr long long kVacancyLimit = 1024;
+
+// Every phrase belongs to the default group for now; the list order is the position within the group.
+const char kSchema[] =
+    "CREATE TABLE groups(id INTEGER PRIMARY KEY, name TEXT NOT NULL, position INTEGER NOT NULL);"
+    "INSERT INTO groups(id, name, position) VALUES (1, '默认', 1);"
+    "CREATE TABLE phrases(id INTEGER PRIMARY KEY,"
+    " group_id INTEGER NOT NULL DEFAULT 1 REFERENCES groups(id),"
+    " position INTEGER NOT NULL,"
+    " text BLOB NOT NULL,"
+    " use_count INTEGER NOT NULL DEFAULT 0);"
+    "CREATE UNIQUE INDEX phrases_in_order ON phrases(group_id, position);"
+    "CREATE TABLE vacant_positions(group_id INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " PRIMARY KEY(group_id, position)) WITHOUT ROWID;"
+    "PRAGMA application_id = 1417047150;"
+    "PRAGMA user_version = 1;";
+static_assert(kApplicationId == 1417047150);
+
+using Statement = SqliteStatement;
+
+// A blob without data would be bound as NULL; an empty phrase is an empty blob.
+bool bindBytes(sqlite3_stmt* statement, int index, std::string_view bytes) {
+  return sqlite3_bind_blob64(statement, index, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
+}
+
+// Binds the numbers in order, then the text (when given) after them.
+Statement prepare(sqlite3* db, const char* sql, std::initializer_list<long long> numbers = {},
+                  const std::string_view* text = nullptr) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return nullptr;
+  Statement statement(raw);
+  int index = 1;
+  for (long long n : numbers)
+    if (sqlite3_bind_int64(raw, index++, n) != SQLITE_OK) return nullptr;
+  if (text && !bindBytes(raw, index, *text)) return nullptr;
+  return statement;
+}
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A statement that returns no rows.
+bool run(sqlite3* db, const char* sql, std::initializer_list<long long> numbers, const std::string_view* text = nullptr) {
+  Statement statement = prepare(db, sql, numbers, text);
+  return statement && sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+// The first column of the first row; nothing on an error or without a row.
+std::optional<long long> number(sqlite3* db, const char* sql, std::initializer_list<long long> numbers = {}) {
+  Statement statement = prepare(db, sql, numbers);
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0);
+}
+
+SqliteConnection connect(const std::wstring& path, bool create) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  const int status = sqlite3_open_v2(text::toUtf8(path).c_str(), &raw, flags, nullptr);
+  SqliteConnection db(raw);  // owned even when the open failed
+  if (status != SQLITE_OK) return nullptr;
+  // A commit returns once the journal and the database are on the disk; the journal (SQLite's default mode)
+  // is then deleted, so the data folder and a backup of it hold the store alone. A foreign file's schema runs
+  // no functions of ours. Another program holding the file makes a change wait a moment, then fail.
+  sqlite3_busy_timeout(raw, 1000);
+  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;")) return nullptr;
+  return db;
+}
+
+std::optional<std::string> readPrefix(const std::wstring& path, DWORD size, long long* fileSize) {
+  UniqueHandle file = adoptFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(file.get(), &length)) return std::nullopt;
+  if (fileSize) *fileSize = length.QuadPart;
+  std::string bytes(size, '\0');
+  DWORD done = 0;
+  if (!ReadFile(file.get(), bytes.data(), size, &done, nullptr)) return std::nullopt;
+  bytes.resize(done);
+  return bytes;
+}
+
+enum class FileKind { unreadable, database, earlierFormat, foreign };
+
+struct FileHeader {
+  FileKind kind = FileKind::unreadable;
+  std::string bytes;  // up to the first 100
+  long long size = 0;
+};
+
+FileHeader readHeader(const std::wstring& path) {
+  FileHeader header;
+  const auto prefix = readPrefix(path, 100, &header.size);
+  if (!prefix) return header;
+  header.bytes = *prefix;
+  if (header.bytes.starts_with(std::string_view("SQLite format 3\0", 16)))
+    header.kind = FileKind::database;
+  else if (header.bytes.starts_with(std::string_view("TVLPHRS\0", 8)))
+    header.kind = FileKind::earlierFormat;
+  else
+    header.kind = FileKind::foreign;
+  return header;
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at) {
+  return (uint32_t{static_cast<unsigned char>(bytes[at])} << 24) | (uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+         (uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) | uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+// Our application id and a schema this program knows, in a file whose size agrees with its header: a file cut
+// short or grown, or a damaged page count, disagrees.
+bool headerIsOurs(const FileHeader& header) {
+  if (header.kind != FileKind::database || header.bytes.size() < 100) return false;
+  const uint32_t version = bigEndian32(header.bytes, 60);
+  if (bigEndian32(header.bytes, 68) != kApplicationId || version < 1 || version > kSchemaVersion) return false;
+  const unsigned stored = (static_cast<unsigned char>(header.bytes[16]) << 8) | static_cast<unsigned char>(header.bytes[17]);
+  const long long pageSize = stored == 1 ? 65536 : stored;
+  const uint32_t pages = bigEndian32(header.bytes, 28);
+  const bool pagesValid = pages != 0 && bigEndian32(header.bytes, 24) == bigEndian32(header.bytes, 92);
+  return pageSize >= 512 && (!pagesValid || static_cast<long long>(pages) * pageSize == header.size);
+}
+
+// The header read before connecting may show what a crashed writer left half done; the first query rolls
+// that back, so a disagreeing header is read once more after it.
+bool isPhraseStore(sqlite3* db, const std::wstring& path, const FileHeader& header) {
+  const auto tables = number(db,
+                             "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                             " AND name IN ('groups', 'phrases', 'vacant_positions')");
+  return tables == 3 && (headerIsOurs(header) || headerIsOurs(readHeader(path)));
+}
+
+bool passesIntegrityCheck(sqlite3* db) {
+  Statement statement = prepare(db, "PRAGMA integrity_check(1)");
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+  const unsigned char* verdict = sqlite3_column_text(statement.get(), 0);
+  return verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+}
+
+std::optional<std::vector<long long>> vacantPositions(sqlite3* db) {
+  Statement statement = prepare(db, "SELECT position FROM vacant_positions WHERE group_id = 1 ORDER BY position");
+  if (!statement) return std::nullopt;
+  std::vector<long long> positions;
+  int status;
+  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) positions.push_back(sqlite3_column_int64(statement.get(), 0));
+  if (status != SQLITE_DONE) return std::nullopt;
+  return positions;
+}
+
+// The phrases are the positions up to the last one, less the vacant ones.
+std::optional<int> phraseCount(sqlite3* db, size_t vacancies) {
+  const auto last = number(db, "SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1");
+  if (!last || *last < 0 || static_cast<unsigned long long>(*last) < vacancies) return std::nullopt;
+  const long long count = *last - static_cast<long long>(vacancies);
+  if (count > INT_MAX) return std::nullopt;
+  return static_cast<int>(count);
+}
+
+bool insertAll(sqlite3* db, const std::vector<std::string>& records) {
+  Statement statement = prepare(db, "INSERT INTO phrases(group_id, position, text) VALUES (1, ?, ?)");
+  if (!statement) return false;
+  long long position = 0;
+  for (const std::string& record : records) {
+    sqlite3_reset(statement.get());
+    if (sqlite3_bind_int64(statement.get(), 1, ++position) != SQLITE_OK ||
+        !bindBytes(statement.get(), 2, record) ||
+        sqlite3_step(statement.get()) != SQLITE_DONE)
+      return false;
+  }
+  return true;
+}
+
+// Builds a complete store in a file of its own, then puts it at path in one rename; a crash meanwhile
+// leaves at most the unfinished file beside it.
+bool buildStore(const std::wstring& path, const std::vector<std::string>& records, bool replace) {
+  const std::wstring fresh = path + L".building";
+  DeleteFileW(fresh.c_str());
+  DeleteFileW((fresh + L"-journal").c_str());
+  bool built = false;
+  {
+    auto db = connect(fresh, true);
+    built = db && exec(db.get(), "BEGIN IMMEDIATE") && exec(db.get(), kSchema) && insertAll(db.get(), records) &&
+            exec(db.get(), "COMMIT");
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (built && MoveFileExW(fresh.c_str(), path.c_str(), flags)) return true;
+  DeleteFileW(fresh.c_str());
+  return false;
+}
+
+// The earlier format is read whole and copied into a new database; the old file stays as "<name>.v1". A
+// crash before the final rename leaves the old file in place, to be migrated on the next open.
+bool migrateEarlierFormat(const std::wstring& path) {
+  const auto bytes = files::readAll(path);
+  if (!bytes) return false;
+  const auto contents = phrase_store_format::decode(*bytes);
+  if (!contents || contents->fields.size() != 1) return false;
+  if (!CopyFileW(path.c_str(), (path + L".v1").c_str(), FALSE)) {
+    diagnostics::report(L"store", L"cannot keep the earlier store as " + path + L".v1");
+    return false;
+  }
+  if (!buildStore(path, contents->records, true)) {
+    diagnostics::report(L"store", L"cannot migrate " + path);
+    return false;
+  }
+  return true;
+}
+
+// Under the store lock: a connection to the phrase store at path, migrated first when it is in the earlier
+// format; nothing when the file is not one.
+SqliteConnection openStoreFile(const std::wstring& path) {
+  FileHeader header = readHeader(path);
+  if (header.kind == FileKind::earlierFormat) {
+    if (!migrateEarlierFormat(path)) return nullptr;
+    header = readHeader(path);
+  }
+  if (header.kind != FileKind::database) return nullptr;
+  auto db = connect(path, false);
+  if (!db || !isPhraseStore(db.get(), path, header)) return nullptr;
+  if (!gCheckedPaths.contains(path)) {
+    if (!passesIntegrityCheck(db.get())) {
+      diagnostics::report(L"store", L"the integrity check failed for " + path);
+      return nullptr;
+    }
+    gCheckedPaths.insert(path);
+  }
+  return db;
+}
+
+bool closeUpVacancies(sqlite3* db) {
+  return exec(db,
+              "UPDATE phrases SET position = -position WHERE group_id = 1;"
+              "UPDATE phrases SET position = ordered.n FROM"
+              " (SELECT id, row_number() OVER (ORDER BY position DESC) AS n FROM phrases WHERE group_id = 1) AS ordered"
+              " WHERE phrases.id = ordered.id;"
+              "DELETE FROM vacant_positions WHERE group_id = 1;");
+}
 
 }  // namespace
 
+void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+PhraseStore::PhraseStore() = default;
 PhraseStore::~PhraseStore() { close(); }
 
-bool PhraseStore::create(const std::wstring& path) {
-  if (files::exists(path)) return false;
-  phrase_store_format::Contents empty;
-  empty.fields.push_back(phraseField());
-  return files::replaceAtomically(path, phrase_store_format::encode(empty));
-}
+bool PhraseStore::create(const std::wstring& path) { return !files::exists(path) && buildStore(path, {}, false); }
 
 bool PhraseStore::open(const std::wstring& path, bool readOnly) {
   if (open_ || gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::unique_lock lock(gStoreLock);
-  auto bytes = files::readAll(path);
-  if (!bytes) return false;
-  auto contents = phrase_store_format::decode(*bytes);
-  if (!contents || contents->fields.size() != 1) return false;
+  auto db = openStoreFile(path);
+  // One read transaction for the look at the file: it is locked and checked once.
+  if (!db || !exec(db.get(), "BEGIN")) return false;
+  auto vacancies = vacantPositions(db.get());
+  const auto count = vacancies ? phraseCount(db.get(), vacancies->size()) : std::nullopt;
+  if (!count || !exec(db.get(), "COMMIT")) return false;
   gStoreOwner = GetCurrentThreadId();
   lock.release();
   open_ = true;
   readOnly_ = readOnly;
-  dirty_ = false;
+  failed_ = false;
   path_ = path;
-  records_ = std::move(contents->records);
-  deleted_.assign(records_.size(), false);
-  current_ = records_.empty() ? 0 : 1;
+  count_ = *count;
+  current_ = count_ == 0 ? 0 : 1;
+  marked_.clear();
+  vacancies_ = std::move(*vacancies);
+  if (!readOnly) db_ = std::move(db);
   return true;
 }
 
 bool PhraseStore::close() {
   if (!open_) return true;
-  bool saved = true;
-  if (dirty_) {
-    phrase_store_format::Contents contents;
-    contents.fields.push_back(phraseField());
-    contents.records = records_;
-    saved = files::replaceAtomically(path_, phrase_store_format::encode(contents));
-  }
+  readStatement_.reset();
+  db_.reset();
   open_ = false;
-  records_.clear();
-  deleted_.clear();
+  count_ = 0;
   current_ = 0;
+  marked_.clear();
   gStoreOwner = 0;
   gStoreLock.unlock();
-  return saved;
+  return !failed_;
 }
 
-int PhraseStore::recordCount() const { return open_ ? static_cast<int>(records_.size()) : 0; }
+sqlite3* PhraseStore::connection() const {
+  if (!db_ && open_) {
+    // One read transaction for the whole read-only access: the file is locked and checked for changes once,
+    // not at every record, which under Wine costs more than the read itself.
+    db_ = connect(path_, false);
+    if (db_ && !exec(db_.get(), "BEGIN")) db_.reset();
+  }
+  return db_.get();
+}
+
+int PhraseStore::recordCount() const { return open_ ? count_ : 0; }
 
 void PhraseStore::goTo(int n) {
   if (!open_) return;
-  const int count = static_cast<int>(records_.size());
-  if (count == 0) {
+  if (count_ == 0) {
     current_ = 0;
     return;
   }
-  current_ = n < 1 ? 1 : (n > count ? count : n);
+  current_ = n < 1 ? 1 : (n > count_ ? count_ : n);
+}
+
+// Record n sits at position n moved on by every vacant position up to it.
+long long PhraseStore::positionOf(int n) const {
+  long long position = n;
+  for (long long vacant : vacancies_) {
+    if (vacant > position) break;
+    ++position;
+  }
+  return position;
 }
 
 std::string PhraseStore::read() const {
-  if (!open_ || current_ == 0) return {};
-  const std::string& bytes = records_[current_ - 1];
-  return bytes.substr(0, bytes.find('\0'));
+  if (!open_ || current_ == 0 || !connection()) return {};
+  if (!readStatement_) readStatement_ = prepare(db_.get(), "SELECT text FROM phrases WHERE group_id = 1 AND position = ?");
+  sqlite3_stmt* statement = readStatement_.get();
+  if (!statement) return {};
+  sqlite3_reset(statement);
+  if (sqlite3_bind_int64(statement, 1, positionOf(current_)) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) return {};
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+  const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+  std::string phrase(stored.substr(0, stored.find('\0')));
+  if (!readOnly_) sqlite3_reset(statement);  // ends the read before a change of this access begins
+  return phrase;
+}
+
+bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
+  if (!writable() || !db_) return false;
+  sqlite3* db = db_.get();
+  if (exec(db, "BEGIN IMMEDIATE") && work(db) && exec(db, "COMMIT")) return true;
+  if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+  failed_ = true;
+  diagnostics::report(L"store", sqlite3_errmsg(db));
+  return false;
 }
 
 bool PhraseStore::modify(std::string_view bytes) {
   if (!writable() || current_ == 0) return false;
-  records_[current_ - 1].assign(bytes);
-  dirty_ = true;
-  return true;
+  const long long position = positionOf(current_);
+  return change([&](sqlite3* db) {
+    return run(db, "UPDATE phrases SET text = ?2 WHERE group_id = 1 AND position = ?1", {position}, &bytes) &&
+           sqlite3_changes(db) == 1;
+  });
 }
 
 bool PhraseStore::append(std::string_view bytes) {
-  if (!writable()) return false;
-  records_.emplace_back(bytes);
-  deleted_.push_back(false);
-  dirty_ = true;
-  return true;
+  if (!writable() || count_ == INT_MAX) return false;
+  const bool appended = change([&](sqlite3* db) {
+    return run(db,
+               "INSERT INTO phrases(group_id, position, text)"
+               " SELECT 1, coalesce(max(position), 0) + 1, ?1 FROM phrases WHERE group_id = 1",
+               {}, &bytes);
+  });
+  if (appended) ++count_;
+  return appended;
 }
 
 bool PhraseStore::markDeleted() {
   if (!writable() || current_ == 0) return false;
-  deleted_[current_ - 1] = true;
+  const long long position = positionOf(current_);
+  if (std::find(marked_.begin(), marked_.end(), position) == marked_.end()) marked_.push_back(position);
   return true;
 }
 
 bool PhraseStore::purge() {
   if (!writable()) return false;
-  std::vector<std::string> kept;
-  kept.reserve(records_.size());
-  for (size_t i = 0; i < records_.size(); ++i)
-    if (!deleted_[i]) kept.push_back(std::move(records_[i]));
-  if (kept.size() != records_.size()) dirty_ = true;
-  records_ = std::move(kept);
-  deleted_.assign(records_.size(), false);
-  const int count = static_cast<int>(records_.size());
-  if (current_ > count) current_ = count;
+  if (marked_.empty()) return true;
+  std::optional<std::vector<long long>> remaining;
+  const bool purged = change([&](sqlite3* db) {
+    for (long long position : marked_) {
+      if (!run(db, "DELETE FROM phrases WHERE group_id = 1 AND position = ?", {position}) ||
+          !run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (1, ?)", {position}))
+        return false;
+    }
+    // Vacancies past the last phrase are simply the end of the list.
+    if (!exec(db,
+              "DELETE FROM vacant_positions WHERE group_id = 1 AND position >"
+              " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1)"))
+      return false;
+    remaining = vacantPositions(db);
+    if (remaining && static_cast<long long>(remaining->size()) > kVacancyLimit) {
+      if (!closeUpVacancies(db)) return false;
+      remaining->clear();
+    }
+    return remaining.has_value();
+  });
+  if (!purged) return false;
+  vacancies_ = std::move(*remaining);
+  count_ -= static_cast<int>(marked_.size());
+  marked_.clear();
+  if (current_ > count_) current_ = count_;
+  return true;
+}
+
+int PhraseStore::rewriteAll(const std::vector<std::string>& texts) {
+  if (!writable()) return 0;
+  const bool written = change([&](sqlite3* db) {
+    if (!vacancies_.empty() && !closeUpVacancies(db)) return false;
+    Statement statement = prepare(db, "UPDATE phrases SET text = ?2 WHERE group_id = 1 AND position = ?1");
+    if (!statement) return false;
+    for (int n = 1; n <= count_; ++n) {
+      const std::string_view text = static_cast<size_t>(n - 1) < texts.size() ? std::string_view(texts[n - 1]) : std::string_view();
+      sqlite3_reset(statement.get());
+      if (sqlite3_bind_int64(statement.get(), 1, n) != SQLITE_OK ||
+          !bindBytes(statement.get(), 2, text) ||
+          sqlite3_step(statement.get()) != SQLITE_DONE)
+        return false;
+    }
+    return true;
+  });
+  if (!written) return 0;
+  vacancies_.clear();
+  return count_;
+}
+
+unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
+void PhraseStore::markReplaced() {
+  if (open_) ++gStoreGeneration;
+}
+unsigned currentStoreGeneration() { return gStoreGeneration.load(); }
+
+bool checkStoreIntegrity(const std::wstring& path) {
+  if (gStoreOwner.load() == GetCurrentThreadId()) return false;
+  std::lock_guard lock(gStoreLock);
+  const FileHeader header = readHeader(path);
+  if (header.kind == FileKind::earlierFormat) {
+    const auto bytes = files::readAll(path);
+    const auto contents = bytes ? phrase_store_format::decode(*bytes) : std::nullopt;
+    return contents && contents->fields.size() == 1;
+  }
+  if (header.kind != FileKind::database) return false;
+  auto db = connect(path, false);
+  if (!db || !isPhraseStore(db.get(), path, header) || !passesIntegrityCheck(db.get())) return false;
+  gCheckedPaths.insert(path);
   return true;
 }
 
@@ -131,28 +480,19 @@ const std::vector<std::wstring>& seedPhrases() {
 }
 
 bool createWithSeeds(const std::wstring& path) {
-  if (!PhraseStore::create(path)) return false;
-  PhraseStore store;
-  if (!store.open(path)) return false;
-  for (const auto& phrase : seedPhrases()) store.append(text::toUtf8(phrase));
-  return store.close();
+  if (files::exists(path)) return false;
+  std::vector<std::string> records;
+  for (const auto& phrase : seedPhrases()) records.push_back(text::toUtf8(phrase));
+  return buildStore(path, records, false);
 }
-
-unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
-void PhraseStore::markReplaced() {
-  if (open_) ++gStoreGeneration;
-}
-unsigned currentStoreGeneration() { return gStoreGeneration.load(); }
 
 int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows, unsigned generation) {
   if (!files::exists(path)) return 0;
   PhraseStore store;
   if (!store.open(path) || store.generation() != generation) return 0;
-  const int count = store.recordCount();
-  for (int n = 1; n <= count; ++n) {
-    store.goTo(n);
-    store.modify(static_cast<size_t>(n - 1) < rows.size() ? text::toUtf8(rows[n - 1]) : std::string());
-  }
-  store.close();
-  return count;
+  std::vector<std::string> texts;
+  const size_t count = std::min(rows.size(), static_cast<size_t>(store.recordCount()));
+  texts.reserve(count);
+  for (size_t i = 0; i < count; ++i) texts.push_back(text::toUtf8(rows[i]));
+  return store.rewriteAll(texts);
 }

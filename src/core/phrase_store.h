@@ -1,35 +1,56 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The phrase store "Tvl.edb": one record per phrase, numbered from 1 in list order. An access runs from
-// open to close, holds the process-wide store lock all the while (so the reorder rewrite on its worker
-// thread never interleaves with a user-interface access), and works on a copy in memory; close writes
-// the changes back crash-safely. A damaged or foreign file is refused by open and never written.
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One owner for an SQLite connection, and for a prepared statement.
+struct SqliteCloser {
+  void operator()(sqlite3* db) const;
+};
+using SqliteConnection = std::unique_ptr<sqlite3, SqliteCloser>;
+struct SqliteFinalizer {
+  void operator()(sqlite3_stmt* statement) const;
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+// The phrase store "Tvl.edb", an SQLite database: one row per phrase, numbered from 1 in list order. An
+// access runs from open to close and holds the process-wide store lock all the while, so the reorder
+// rewrite on its worker thread never interleaves with a user-interface access. Each change is its own
+// transaction, committed before the call returns; a process killed at any moment leaves the state before
+// or after that change. A damaged or foreign file is refused by open and never written. A store in the
+// earlier single-file format is migrated by open: copied into a new database in one transaction, the old
+// file kept beside it as "Tvl.edb.v1".
 class PhraseStore {
  public:
-  PhraseStore() = default;
+  PhraseStore();
   PhraseStore(const PhraseStore&) = delete;
   PhraseStore& operator=(const PhraseStore&) = delete;
   ~PhraseStore();
 
-  // A new, empty store with the one phrase field; fails when a file of that name exists.
+  // A new store holding no phrases; fails when a file of that name exists.
   static bool create(const std::wstring& path);
 
-  // Fails when the file is missing or damaged, or when this thread already has the store open.
+  // Fails when the file is missing, damaged or not a phrase store, or when this thread already has the
+  // store open. The first open of a path in this process checks the whole file (checkStoreIntegrity).
   bool open(const std::wstring& path, bool readOnly = false);
-  // Ends the access; false when changes were made and could not be saved (the file then keeps its
-  // former contents). Closing a store that is not open does nothing and returns true.
+  // Ends the access; false when a change made during it could not be saved (the file then keeps the state
+  // before that change). Closing a store that is not open does nothing and returns true.
   bool close();
   bool isOpen() const { return open_; }
 
   int recordCount() const;
   void goTo(int n);
-  // Field 1 of the current record up to its first zero byte (UTF-8); empty without a current record.
+  // The current phrase up to its first zero byte (UTF-8); empty without a current record. Reads that one
+  // row only.
   std::string read() const;
   bool modify(std::string_view bytes);
   bool append(std::string_view bytes);
+  // Marks the current record; purge removes every marked record in one change.
   bool markDeleted();
   bool purge();
 
@@ -38,17 +59,33 @@ class PhraseStore {
   unsigned generation() const;
   void markReplaced();
 
+  // Replaces every phrase's text in list order in one change (see rewriteRecords).
+  int rewriteAll(const std::vector<std::string>& texts);
+
  private:
   bool writable() const { return open_ && !readOnly_; }
+  sqlite3* connection() const;
+  long long positionOf(int n) const;
+  // Runs the work as one transaction; a failure rolls it back and is remembered for close.
+  bool change(const std::function<bool(sqlite3*)>& work);
 
   bool open_ = false;
   bool readOnly_ = false;
-  bool dirty_ = false;
+  bool failed_ = false;
   std::wstring path_;
-  std::vector<std::string> records_;
-  std::vector<bool> deleted_;
+  // A read-only access holds no file handle until it reads, so the folder holding the file can be
+  // renamed meanwhile (a restore does that while it holds the store).
+  mutable SqliteConnection db_;
+  mutable SqliteStatement readStatement_;  // kept: the list fill reads every record in one access
+  std::vector<long long> vacancies_;      // free positions in ascending order, as the file holds them
+  int count_ = 0;
   int current_ = 0;  // 1-based; 0 when there is no current record
+  std::vector<long long> marked_;  // positions of the records marked for deletion
 };
+
+// The full check of a store file: it is a phrase store (or one in the earlier format, which is read but not
+// migrated here) and SQLite's integrity check finds nothing. Takes the store lock.
+bool checkStoreIntegrity(const std::wstring& path);
 
 // The four phrases a new data folder starts with.
 const std::vector<std::wstring>& seedPhrases();

@@ -1,11 +1,17 @@
 #include "core/phrase_store.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "core/text.h"
+#include "support/store_files.h"
+#include "support/store_write_lock.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -13,15 +19,16 @@ namespace {
 class PhraseStoreTest : public ::testing::Test {
  protected:
   std::vector<std::string> readAllRecords() {
-    PhraseStore store;
-    EXPECT_TRUE(store.open(path, true));
-    std::vector<std::string> out;
-    for (int n = 1; n <= store.recordCount(); ++n) {
-      store.goTo(n);
-      out.push_back(store.read());
-    }
-    store.close();
-    return out;
+    EXPECT_TRUE(PhraseStore().open(path, true));
+    return storedRecords(path);
+  }
+
+  // Runs SQL on the file past the store, as another program could.
+  void alter(const std::wstring& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(text::toUtf8(file).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    SqliteConnection owner(db);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   }
 
   TempFolder folder;
@@ -114,60 +121,182 @@ TEST_F(PhraseStoreTest, ClosedStoreDoesNothing) {
   EXPECT_TRUE(store.close());
 }
 
+void expectRefusedAndUntouched(const std::wstring& path, const std::string& what) {
+  const std::string bytes = readBytes(path);
+  PhraseStore store;
+  EXPECT_FALSE(store.open(path)) << what;
+  EXPECT_FALSE(store.open(path, true)) << what;
+  EXPECT_FALSE(checkStoreIntegrity(path)) << what;
+  EXPECT_FALSE(createWithSeeds(path)) << what;
+  EXPECT_EQ(rewriteRecords(path, {L"a", L"b"}, currentStoreGeneration()), 0) << what;
+  EXPECT_EQ(readBytes(path), bytes) << what << ": the file must stay byte for byte";
+  EXPECT_EQ(GetFileAttributesW((path + L".v1").c_str()), INVALID_FILE_ATTRIBUTES) << what << ": nothing was migrated";
+}
+
 TEST_F(PhraseStoreTest, DamagedFilesAreRefusedAndLeftAsTheyAre) {
   ASSERT_TRUE(createWithSeeds(path));
-  const std::string good = readBytes(path);
+  const std::string database = readBytes(path);
+  const std::string earlier = earlierFormatStore({"one", "two"});
+  std::string pageCount = database;
+  pageCount[31] = static_cast<char>(pageCount[31] + 1);
   const struct {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"header", std::string("XVL") + good.substr(3)},
-      {"body", good.substr(0, 30) + static_cast<char>(good[30] ^ 1) + good.substr(31)},
-      {"cut short", good.substr(0, good.size() / 2)},
+      {"database header", std::string("XQL") + database.substr(3)},
+      {"page count in the header", pageCount},
+      {"database cut short", database.substr(0, database.size() / 2)},
+      {"database grown", database + std::string(4096, '\0')},
+      {"earlier format header", std::string("XVL") + earlier.substr(3)},
+      {"earlier format body", earlier.substr(0, 30) + static_cast<char>(earlier[30] ^ 1) + earlier.substr(31)},
+      {"earlier format cut short", earlier.substr(0, earlier.size() / 2)},
       {"empty", ""},
       {"foreign", "[窗口位置]\r\nX坐标=1\r\n"},
   };
   for (const auto& c : cases) {
     writeBytes(path, c.bytes);
-    PhraseStore store;
-    EXPECT_FALSE(store.open(path)) << c.what;
-    EXPECT_FALSE(createWithSeeds(path)) << c.what;
-    EXPECT_EQ(rewriteRecords(path, {L"a", L"b"}, currentStoreGeneration()), 0) << c.what;
-    EXPECT_EQ(readBytes(path), c.bytes) << c.what << ": the file must stay byte for byte";
+    expectRefusedAndUntouched(path, c.what);
   }
 }
 
-// A save that cannot complete leaves the former store readable, whichever step fails.
-TEST_F(PhraseStoreTest, InterruptedSavesKeepThePreviousStore) {
-  ASSERT_TRUE(createWithSeeds(path));
-  const std::string before = readBytes(path);
-  auto changeAndClose = [&] {
-    PhraseStore store;
-    EXPECT_TRUE(store.open(path));
-    store.append("new phrase");
-    return store.close();
+// Databases that are sound but not ours, or of a later program version, are refused just the same.
+TEST_F(PhraseStoreTest, OtherDatabasesAreRefusedAndLeftAsTheyAre) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"another program's", "CREATE TABLE phrases(text); INSERT INTO phrases VALUES ('x');"},
+      {"ours without its table", "DROP TABLE vacant_positions;"},
+      {"a later version of ours", "PRAGMA user_version = 99;"},
   };
-
-  // The new file cannot be written: a folder stands where it would go.
-  ASSERT_TRUE(CreateDirectoryW((path + L".new").c_str(), nullptr));
-  EXPECT_FALSE(changeAndClose());
-  EXPECT_EQ(readBytes(path), before);
-  RemoveDirectoryW((path + L".new").c_str());
-
-  // The replace fails: another program holds the store open without sharing deletion.
-  {
-    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(changeAndClose());
-    CloseHandle(held);
+  for (const auto& c : cases) {
+    const std::wstring file = folder.file(text::fromUtf8(c.what) + L".edb");
+    if (std::string_view(c.what) != "another program's") {
+      ASSERT_TRUE(createWithSeeds(file));
+    }
+    alter(file, c.sql);
+    expectRefusedAndUntouched(file, c.what);
   }
-  EXPECT_EQ(readBytes(path), before);
+}
 
-  // A crash in the middle of writing left a partial new file behind: it is ignored and replaced.
-  writeBytes(path + L".new", before.substr(0, 10));
-  EXPECT_EQ(readAllRecords().size(), 4u);
-  EXPECT_TRUE(changeAndClose());
-  EXPECT_EQ(readAllRecords().size(), 5u);
+// Damage inside the file that opening alone need not touch: the full check refuses it, and the first open
+// of a path in a process runs that check.
+TEST_F(PhraseStoreTest, TheFullCheckFindsDamageInsideTheFile) {
+  std::vector<std::string> many;
+  for (int n = 0; n < 400; ++n) many.push_back(std::string(200, static_cast<char>('a' + n % 26)));
+  writeBytes(path, earlierFormatStore(many));
+  ASSERT_TRUE(checkStoreIntegrity(path));
+  ASSERT_EQ(readAllRecords().size(), 400u);
+  std::string damaged = readBytes(path);
+  const size_t pageSize = (static_cast<unsigned char>(damaged[16]) << 8) | static_cast<unsigned char>(damaged[17]);
+  ASSERT_GT(damaged.size(), 6 * pageSize);
+  damaged[5 * pageSize] = '\x7f';  // no valid b-tree page starts so
+  const std::wstring fresh = folder.file(L"never-opened.edb");
+  writeBytes(fresh, damaged);
+  expectRefusedAndUntouched(fresh, "a damaged page");
+  writeBytes(path, damaged);
+  EXPECT_FALSE(checkStoreIntegrity(path));
+  EXPECT_EQ(readBytes(path), damaged);
+}
+
+// The store as the program wrote it before: opening it (also read-only, as a restore does) copies it into a
+// database and keeps the old file beside it.
+TEST_F(PhraseStoreTest, EarlierFormatIsMigratedOnOpenAndKeptBeside) {
+  const std::vector<std::string> phrases = {
+      text::toUtf8(L"您好，请稍等"), text::toUtf8(L"第一行\r\n第二行"), text::toUtf8(L"谢谢😀"), "", "plain",
+  };
+  const std::string earlier = earlierFormatStore(phrases);
+  for (bool readOnly : {false, true}) {
+    writeBytes(path, earlier);
+    DeleteFileW((path + L".v1").c_str());
+    {
+      PhraseStore store;
+      ASSERT_TRUE(store.open(path, readOnly)) << "read-only " << readOnly;
+      EXPECT_EQ(store.recordCount(), 5);
+    }
+    EXPECT_EQ(readAllRecords(), phrases) << "read-only " << readOnly;
+    EXPECT_EQ(readBytes(path).substr(0, 15), "SQLite format 3");
+    EXPECT_EQ(readBytes(path + L".v1"), earlier) << "the earlier file is kept as it was";
+    EXPECT_TRUE(checkStoreIntegrity(path));
+  }
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path));
+  EXPECT_TRUE(store.append("sixth"));
+  ASSERT_TRUE(store.close());
+  EXPECT_EQ(readAllRecords().size(), 6u);
+  EXPECT_EQ(readBytes(path + L".v1"), earlier) << "a second open migrates nothing";
+}
+
+// A change the file cannot take (here: another program holds the database's write lock) fails, close reports
+// it, and the store keeps the state before the change.
+TEST_F(PhraseStoreTest, AChangeThatCannotBeSavedKeepsThePreviousStore) {
+  ASSERT_TRUE(createWithSeeds(path));
+  const std::vector<std::string> before = readAllRecords();
+  {
+    StoreWriteLock otherWriter(path);
+    ASSERT_TRUE(otherWriter.held());
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.append("new phrase"));
+    store.goTo(1);
+    EXPECT_FALSE(store.modify("changed"));
+    EXPECT_EQ(store.recordCount(), 4);
+    EXPECT_FALSE(store.close());
+  }
+  EXPECT_EQ(readAllRecords(), before);
+
+  // A crash while a store was being built left the unfinished file behind: it is ignored and replaced.
+  writeBytes(path + L".building", "SQLite format 3");
+  const std::wstring other = folder.file(L"other.edb");
+  writeBytes(other + L".building", "SQLite format 3");
+  EXPECT_TRUE(createWithSeeds(other));
+  EXPECT_EQ(storedRecords(other).size(), 4u);
+}
+
+// Deleting leaves gaps that later reads step over; past a limit the gaps are closed up. Both must keep
+// record n the n-th phrase: checked against a plain list after every change.
+TEST_F(PhraseStoreTest, RecordsStayInOrderThroughManyDeletesAppendsAndRewrites) {
+  std::vector<std::string> expected;
+  for (int n = 0; n < 3000; ++n) expected.push_back("phrase " + std::to_string(n));
+  writeBytes(path, earlierFormatStore(expected));
+  std::mt19937 random(7);
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path));
+  auto expectSame = [&](const char* after) {
+    ASSERT_EQ(store.recordCount(), static_cast<int>(expected.size())) << after;
+    for (int n : {1, static_cast<int>(expected.size()) / 2, static_cast<int>(expected.size())}) {
+      store.goTo(n);
+      EXPECT_EQ(store.read(), expected[n - 1]) << after << ", record " << n;
+    }
+  };
+  for (int round = 0; round < 1400; ++round) {
+    std::set<int, std::greater<>> marked;  // several marked now and then, purged in one change
+    for (int mark = 0; mark < (round % 3 == 0 ? 2 : 1); ++mark) {
+      const int m = 1 + static_cast<int>(random() % expected.size());
+      store.goTo(m);
+      store.markDeleted();
+      marked.insert(m);
+    }
+    ASSERT_TRUE(store.purge());
+    for (int m : marked) expected.erase(expected.begin() + (m - 1));
+    const int n = 1 + static_cast<int>(random() % expected.size());
+    if (round % 50 == 0) {
+      ASSERT_TRUE(store.append("added " + std::to_string(round)));
+      expected.push_back("added " + std::to_string(round));
+      store.goTo(n);
+      ASSERT_TRUE(store.modify("changed " + std::to_string(round)));
+      expected[n - 1] = "changed " + std::to_string(round);
+    }
+    expectSame("a change");
+  }
+  ASSERT_TRUE(store.close());
+  EXPECT_EQ(storedRecords(path), expected);
+  std::vector<std::wstring> reversed;
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) reversed.push_back(text::fromUtf8(*it));
+  EXPECT_EQ(rewriteRecords(path, reversed, currentStoreGeneration()), static_cast<int>(expected.size()));
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(storedRecords(path), expected);
+  EXPECT_TRUE(checkStoreIntegrity(path));
 }
 
 TEST_F(PhraseStoreTest, OneAccessAtATime) {

@@ -16,6 +16,7 @@
 #include "settings/settings_window.h"
 #include "support/phrase_store_files.h"
 #include "support/settings_support.h"
+#include "support/store_write_lock.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -500,12 +501,14 @@ class StoreFailure : public SettingsWindowTest, public ::testing::WithParamInter
 
 TEST_P(StoreFailure, NoSuccessMessageAndNothingLost) {
   const FailureCase& c = GetParam();
+  std::optional<StoreWriteLock> otherWriter;
   if (c.damaged) {
     ASSERT_TRUE(files::replaceAtomically(databasePath_, "this is no phrase store"));
   } else {
     storePhrases({L"甲", L"乙", L"丙"});
-    // The save writes a new file beside the store first; a folder of that name makes it fail.
-    ASSERT_TRUE(CreateDirectoryW((databasePath_ + L".new").c_str(), nullptr));
+    // Another program holds the store's write lock: the save cannot be made.
+    otherWriter.emplace(databasePath_);
+    ASSERT_TRUE(otherWriter->held());
   }
   const std::string before = files::readAll(databasePath_).value();
   ASSERT_NE(open(), nullptr);
