@@ -248,7 +248,8 @@ void App::openSettings() {
   if (list_) ui::hide(list_->window());
   ui::hide(picturePanel());
   setOtherWindowsEnabled(false);
-  settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_}, preferences_);
+  settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},
+                                     preferences_);
   if (!settings_) setOtherWindowsEnabled(true);
 }
 

@@ -132,9 +132,10 @@ SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
 std::unique_ptr<SettingsWindow> SettingsWindow::create(Events& events, Places places, const Preferences& preferences) {
   const wchar_t* cls = ui::registerClass(L"TavolinSettings", procedure,
                                          reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
-  const SIZE size = dpi::scale(SIZE{kWindowWidth, kWindowHeight}, dpi::ofPoint({0, 0}));
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+  const MonitorArea monitor = places.monitor ? *places.monitor : currentMonitors().front();
+  const SIZE size = dpi::scale(SIZE{kWindowWidth, kWindowHeight}, monitor.dpi);
+  const int x = (monitor.rect.left + monitor.rect.right - size.cx) / 2;
+  const int y = (monitor.rect.top + monitor.rect.bottom - size.cy) / 2;
   std::unique_ptr<SettingsWindow> settings(new SettingsWindow(events, std::move(places), preferences));
   // A fixed border and only a close box; WS_EX_APPWINDOW puts it in the taskbar.
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, cls, L"设置", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x,

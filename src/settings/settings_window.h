@@ -2,10 +2,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/handles.h"
+#include "core/monitors.h"
 #include "core/preferences.h"
 #include "core/window.h"
 
@@ -56,6 +58,7 @@ class SettingsWindow final : public Window<SettingsWindow> {
   struct Places {
     std::wstring databasePath;
     std::wstring dataFolder;
+    std::optional<MonitorArea> monitor;  // the window opens centred on it (the bar's); the primary when absent
   };
 
   // Creates the window, shown and in the foreground with its controls set up; null when it could not be.
