@@ -24,6 +24,16 @@ ListPlacement place(const PlacementCase& c) {
   return computeListPlacement(in);
 }
 
+void expectPlacement(const ListPlacement& p, const ListPlacement& expected) {
+  EXPECT_EQ(p.left, expected.left);
+  EXPECT_EQ(p.top, expected.top);
+  EXPECT_EQ(p.width, expected.width);
+  EXPECT_EQ(p.height, expected.height);
+  EXPECT_EQ(p.listWidth, expected.listWidth);
+  EXPECT_EQ(p.listHeight, expected.listHeight);
+  EXPECT_EQ(p.columnWidth, expected.columnWidth);
+}
+
 TEST(ListPlacement, BesideTheBarWithinTheScreen) {
   // expected: left, top, width, height, list width, list height, column width
   const PlacementCase cases[] = {
@@ -47,14 +57,7 @@ TEST(ListPlacement, BesideTheBarWithinTheScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ListPlacement p = place(c);
-    EXPECT_EQ(p.left, c.expected.left);
-    EXPECT_EQ(p.top, c.expected.top);
-    EXPECT_EQ(p.width, c.expected.width);
-    EXPECT_EQ(p.height, c.expected.height);
-    EXPECT_EQ(p.listWidth, c.expected.listWidth);
-    EXPECT_EQ(p.listHeight, c.expected.listHeight);
-    EXPECT_EQ(p.columnWidth, c.expected.columnWidth);
+    expectPlacement(place(c), c.expected);
   }
 }
 
@@ -93,14 +96,7 @@ TEST(ListPlacement, OnTheBarsMonitorAtItsDpi) {
     in.rowHeight = c.rowHeight;
     in.phraseCount = c.count;
     in.stripHeight = c.stripHeight;
-    const ListPlacement p = computeListPlacement(in);
-    EXPECT_EQ(p.left, c.expected.left);
-    EXPECT_EQ(p.top, c.expected.top);
-    EXPECT_EQ(p.width, c.expected.width);
-    EXPECT_EQ(p.height, c.expected.height);
-    EXPECT_EQ(p.listWidth, c.expected.listWidth);
-    EXPECT_EQ(p.listHeight, c.expected.listHeight);
-    EXPECT_EQ(p.columnWidth, c.expected.columnWidth);
+    expectPlacement(computeListPlacement(in), c.expected);
   }
 }
 
