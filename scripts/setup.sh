@@ -72,9 +72,12 @@ if [ ! -f "$sqlite_prefix/lib/libsqlite3.a" ]; then
   done
   (cd "$src/sqlite" && ./configure -q --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null 2>&1)
   mkdir -p "$sqlite_prefix/lib" "$sqlite_prefix/include"
-  i686-w64-mingw32-gcc -O2 -c "$src/sqlite/sqlite3.c" -o "$src/sqlite/sqlite3-mingw.o" \
+  # Optimised for size, without what the program never uses: the whole library is most of the program's size.
+  i686-w64-mingw32-gcc -Os -ffunction-sections -fdata-sections -c "$src/sqlite/sqlite3.c" -o "$src/sqlite/sqlite3-mingw.o" \
     -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_FOREIGN_KEYS=1 -DSQLITE_DQS=0 \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED -DSQLITE_WIN32_MALLOC
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED -DSQLITE_WIN32_MALLOC -DSQLITE_OMIT_JSON \
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_COMPLETE \
+    -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_UTF16
   i686-w64-mingw32-ar rcs "$sqlite_prefix/lib/libsqlite3.a" "$src/sqlite/sqlite3-mingw.o"
   cp "$src/sqlite/sqlite3.h" "$sqlite_prefix/include/"
 fi
