@@ -39,7 +39,7 @@ SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show);  // returns t
 // right. It edits the phrase store itself; the preferences it only shows and reports.
 class SettingsWindow final : public Window<SettingsWindow> {
  public:
-  enum class Preference { sendKey, residentList, f4, listFontSize, listWidth };
+  enum class Preference { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst };
 
   // What the window reports; changes to phrases and layout come together when it closes.
   class Events {
