@@ -4,7 +4,11 @@
 
 #include <climits>
 
+#include <commdlg.h>
+
 #include "core/files.h"
+#include "core/shell_folders.h"
+#include "settings/backup_restore.h"
 #include "core/text.h"
 
 namespace phrase_transfer {
@@ -23,7 +27,37 @@ std::optional<std::string> gbkToUtf8(std::string_view bytes) {
   return text::toUtf8(converted);
 }
 
+constexpr wchar_t kFilter[] = L"表格或文本（*.csv;*.txt)|*.csv;*.txt|所有文件|*.*";
+
+// The data paths may be relative when the system names no application data folder: the dialogs keep the
+// current folder as it is.
+std::optional<std::wstring> runFileDialog(HWND owner, const std::wstring& proposed, bool save) {
+  const std::wstring filter = dialogFilter(kFilter);
+  std::wstring file(32768, L'\0');
+  file.replace(0, proposed.size(), proposed);
+  OPENFILENAMEW dialog{sizeof(dialog)};
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrDefExt = L"csv";
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                 (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+  file.resize(file.find(L'\0'));
+  return file;
+}
+
+std::optional<std::wstring> chooseImportWithDialog(HWND owner) { return runFileDialog(owner, L"", false); }
+std::optional<std::wstring> chooseExportWithDialog(HWND owner, const std::wstring& proposed) {
+  return runFileDialog(owner, proposed, true);
+}
+
 }  // namespace
+
+TransferDialogs transferDialogs{chooseImportWithDialog, chooseExportWithDialog};
+
+std::wstring proposedExportPath() { return shell_folders::desktop() + L"快捷文字.csv"; }
 
 ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode) {
   ImportOutcome outcome;
