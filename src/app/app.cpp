@@ -131,9 +131,13 @@ void App::refillList() {
   order_saver::finish();
   if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
   std::vector<PhraseStore::Phrase> stored;
+  std::vector<PhraseStore::Group> groups;
   {
     PhraseStore store;
-    if (store.open(databasePath_, true)) stored = store.allPhrases();
+    if (store.open(databasePath_, true)) {
+      stored = store.allPhrases();
+      groups = store.groups();
+    }
   }
   if (preferences_.mostUsedFirst)
     std::stable_sort(stored.begin(), stored.end(),
@@ -142,13 +146,18 @@ void App::refillList() {
   phrases.reserve(stored.size());
   rowIds_.clear();
   rowsAreRecords_ = !preferences_.mostUsedFirst;
+  std::vector<std::wstring> groupNames;
+  for (const PhraseStore::Group& group : groups) groupNames.push_back(text::fromUtf8(group.name));
+  std::vector<int> groupOfRow;
   for (PhraseStore::Phrase& phrase : stored) {
+    const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == phrase.groupId; });
+    groupOfRow.push_back(static_cast<int>(group - groups.begin()));
     phrases.push_back(text::fromUtf8(phrase.text));
     rowIds_.push_back(phrase.id);
     // A text rewrite moves texts between rows and would leave each count with another phrase.
     if (phrase.groupId != PhraseStore::kDefaultGroup || phrase.useCount > 0) rowsAreRecords_ = false;
   }
-  list_->setPhrases(std::move(phrases));
+  list_->setPhrases(std::move(phrases), std::move(groupNames), std::move(groupOfRow));
 }
 
 long long App::idOfRow(int row) const {
