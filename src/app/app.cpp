@@ -188,6 +188,7 @@ void App::rowChosen(int row) {
   if (sent && id != 0) {
     PhraseStore store;
     if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
+    rowsAreRecords_ = false;  // a count now belongs to this id: a text rewrite would leave it with another phrase
     if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) refillList();
   }
   if (sent && !preferences_.residentList && list_) ui::hide(list_->window());

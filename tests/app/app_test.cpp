@@ -403,3 +403,23 @@ TEST(App, RowsOfEveryGroupAreSentAndDeletedAsShown) {
   chooseFromRowMenu(*list, 1, kDeleteKeys);
   EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"默认一", L"默认三", L"售后一"}));
 }
+
+// A phrase's sends stay with it when the order is changed after it was sent.
+TEST(App, SendsStayWithTheirPhraseThroughAReorder) {
+  TypingWindow typing;
+  TestDataFolder data;
+  data.writePhrases(kFour);
+  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  sendByClick(*list, typing, 3);  // "4"
+  list->setReorderMode(true);
+  list->moveRow(3, 0);
+  list->setReorderMode(false);
+  order_saver::finish();
+  EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"4", L"1", L"2", L"3"}));
+  PhraseStore store;
+  ASSERT_TRUE(store.open(data.databasePath(), true));
+  for (const PhraseStore::Phrase& p : store.allPhrases()) EXPECT_EQ(p.useCount, p.text == "4" ? 1 : 0) << p.text;
+}
