@@ -1,5 +1,8 @@
 #include "app/app.h"
 
+#include <algorithm>
+#include <map>
+
 #include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/monitors.h"
@@ -121,70 +124,126 @@ void App::hideList() {
   list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
 }
 
-// The store must hold the order the list last showed before it is read again.
+// The store must hold the order the list last showed before it is read again. One read takes every phrase;
+// with most-used first the rows are ordered by their sends, ties in the stored order.
 void App::refillList() {
   if (!list_) return;
   order_saver::finish();
   if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
-  std::vector<std::wstring> phrases;
-  PhraseStore store;
-  if (store.open(databasePath_, true)) {
-    const int count = store.recordCount();
-    phrases.reserve(static_cast<size_t>(count));
-    for (int n = 1; n <= count; ++n) {
-      store.goTo(n);
-      phrases.push_back(text::fromUtf8(store.read()));
+  std::vector<PhraseStore::Phrase> stored;
+  std::vector<PhraseStore::Group> groups;
+  {
+    PhraseStore store;
+    if (store.open(databasePath_, true)) {
+      stored = store.allPhrases();
+      groups = store.groups();
     }
   }
-  list_->setPhrases(std::move(phrases));
+  if (preferences_.mostUsedFirst)
+    std::stable_sort(stored.begin(), stored.end(),
+                     [](const PhraseStore::Phrase& a, const PhraseStore::Phrase& b) { return a.useCount > b.useCount; });
+  std::vector<std::wstring> phrases;
+  phrases.reserve(stored.size());
+  rowIds_.clear();
+  rowsAreRecords_ = !preferences_.mostUsedFirst;
+  std::vector<std::wstring> groupNames;
+  for (const PhraseStore::Group& group : groups) groupNames.push_back(text::fromUtf8(group.name));
+  std::vector<int> groupOfRow;
+  for (PhraseStore::Phrase& phrase : stored) {
+    const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == phrase.groupId; });
+    groupOfRow.push_back(static_cast<int>(group - groups.begin()));
+    phrases.push_back(text::fromUtf8(phrase.text));
+    rowIds_.push_back(phrase.id);
+    // A text rewrite moves texts between rows and would leave each count with another phrase.
+    if (phrase.groupId != PhraseStore::kDefaultGroup || phrase.useCount > 0) rowsAreRecords_ = false;
+  }
+  list_->setPhrases(std::move(phrases), std::move(groupNames), std::move(groupOfRow));
+}
+
+long long App::idOfRow(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < rowIds_.size() ? rowIds_[static_cast<size_t>(row)] : 0;
 }
 
 void App::rowChosen(int row) {
   // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
   // until its strip is clicked, so what the user types next lands in the chat.
   if (list_) list_->stopSearching();
-  order_saver::finish();  // row r must be record r + 1, also just after the order was changed
+  order_saver::finish();  // the row's phrase is the stored one, also just after the order was changed
   if (!files::exists(databasePath_)) return;
   // The store is read and closed first: a nested send started while this one waits opens it too.
+  const long long id = idOfRow(row);
   std::wstring phrase;
   {
     PhraseStore store;
     if (!store.open(databasePath_, true)) return;
-    store.goTo(row + 1);
-    phrase = text::fromUtf8(store.read());
+    if (rowsAreRecords_) {
+      store.goTo(row + 1);
+      phrase = text::fromUtf8(store.read());
+    } else {
+      for (PhraseStore::Phrase& p : store.allPhrases())
+        if (p.id == id) phrase = text::fromUtf8(p.text);
+    }
   }
-  if (sendText(phrase, preferences_.sendKey) && !preferences_.residentList && list_) ui::hide(list_->window());
+  const bool sent = sendText(phrase, preferences_.sendKey);
+  if (sent && id != 0) {
+    PhraseStore store;
+    if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
+    rowsAreRecords_ = false;  // a count now belongs to this id: a text rewrite would leave it with another phrase
+    if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) refillList();
+  }
+  if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
 }
 
 // The store in the order the list shows: orders still being saved are in, and rows dragged in the running
 // reorder mode are written first, so the row and its record are the same phrase.
 void App::bringStoreInLine() {
   order_saver::finish();
-  if (list_ && list_->inReorderMode()) rewriteRecords(databasePath_, list_->rows(), currentStoreGeneration());
+  if (list_ && list_->inReorderMode()) {
+    if (rowsAreRecords_)
+      rewriteRecords(databasePath_, list_->rows(), currentStoreGeneration());
+    else
+      saveOrderById(list_->rows());
+  }
 }
 
 std::wstring App::phraseOfRow(int row) const {
   PhraseStore store;
   if (!store.open(databasePath_, true)) return {};
-  store.goTo(row + 1);
-  return text::fromUtf8(store.read());
+  if (rowsAreRecords_) {
+    store.goTo(row + 1);
+    return text::fromUtf8(store.read());
+  }
+  const long long id = idOfRow(row);
+  for (PhraseStore::Phrase& p : store.allPhrases())
+    if (p.id == id) return text::fromUtf8(p.text);
+  return {};
 }
 
 void App::editRequested(int row) {
   bringStoreInLine();
+  int record = row + 1;
+  if (!rowsAreRecords_) {
+    PhraseStore store;
+    record = store.open(databasePath_, true) ? store.recordOf(idOfRow(row)) : 0;
+  }
+  const std::wstring phrase = phraseOfRow(row);
   openSettings();
-  if (SettingsWindow* settings = this->settings()) settings->pointAt(row, phraseOfRow(row));
+  if (SettingsWindow* settings = this->settings(); settings && record > 0) settings->pointAt(record - 1, phrase);
 }
 
 void App::deleteRequested(int row) {
   bringStoreInLine();
   {
     PhraseStore store;
-    // A row past the last record names no record; going there would delete the last one instead.
-    if (store.open(databasePath_) && row < store.recordCount()) {
-      store.goTo(row + 1);
-      store.markDeleted();
-      store.purge();
+    if (store.open(databasePath_)) {
+      if (!rowsAreRecords_) {
+        if (idOfRow(row) != 0) store.deletePhrase(idOfRow(row));
+      } else if (row < store.recordCount()) {
+        // A row past the last record names no record; going there would delete the last one instead.
+        store.goTo(row + 1);
+        store.markDeleted();
+        store.purge();
+      }
     }
     if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
   }
@@ -192,7 +251,37 @@ void App::deleteRequested(int row) {
   placeWindows();
 }
 
-void App::orderChanged(const std::vector<std::wstring>& rows) { order_saver::save(databasePath_, rows); }
+// Rows that are not the default group's records in order are saved by their ids, each phrase within its own
+// group, in one change. A row's id is found by its text among the rows as they were (the drag moves texts).
+void App::saveOrderById(const std::vector<std::wstring>& rows) {
+  std::multimap<std::wstring, long long> idsByText;
+  {
+    PhraseStore store;
+    if (!store.open(databasePath_, true)) return;
+    for (PhraseStore::Phrase& p : store.allPhrases())
+      if (std::find(rowIds_.begin(), rowIds_.end(), p.id) != rowIds_.end()) idsByText.emplace(text::fromUtf8(p.text), p.id);
+  }
+  std::vector<long long> ids;
+  for (const std::wstring& row : rows) {
+    const auto found = idsByText.find(row);
+    if (found == idsByText.end()) continue;
+    ids.push_back(found->second);
+    idsByText.erase(found);
+  }
+  PhraseStore store;
+  if (!store.open(databasePath_) || !store.reorder(ids) || !store.close()) {
+    diagnostics::report(L"order", L"the order could not be saved");
+    return;
+  }
+  rowIds_ = std::move(ids);
+}
+
+void App::orderChanged(const std::vector<std::wstring>& rows) {
+  if (rowsAreRecords_)
+    order_saver::save(databasePath_, rows);
+  else
+    saveOrderById(rows);
+}
 
 void App::menuClosed() { keepTopmostOrder(); }
 
@@ -283,6 +372,10 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
     case P::listWidth:
       saved = writeListWidthStep(settingsPath_, now.listWidthStep);
       if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
+      break;
+    case P::mostUsedFirst:
+      saved = writeMostUsedFirst(settingsPath_, now.mostUsedFirst);
+      refillList();
       break;
   }
   if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");

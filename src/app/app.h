@@ -76,6 +76,8 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void setOtherWindowsEnabled(bool enabled);
   void bringStoreInLine();
   std::wstring phraseOfRow(int row) const;
+  long long idOfRow(int row) const;
+  void saveOrderById(const std::vector<std::wstring>& rows);
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
@@ -89,6 +91,10 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;
   int nextHotkeyId_ = 33001;
+  // The store id of each of the list's rows, in the same order; true while every row is a default-group record
+  // at its own record number (the list then matches the records one to one).
+  std::vector<long long> rowIds_;
+  bool rowsAreRecords_ = true;
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;

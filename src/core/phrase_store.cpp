@@ -447,6 +447,184 @@ int PhraseStore::rewriteAll(const std::vector<std::string>& texts) {
   return count_;
 }
 
+bool PhraseStore::changeGroups(const std::function<bool(sqlite3*)>& work) {
+  std::optional<std::vector<long long>> vacancies;
+  std::optional<int> count;
+  const bool changed = change([&](sqlite3* db) {
+    if (!work(db)) return false;
+    vacancies = vacantPositions(db);
+    count = vacancies ? phraseCount(db, vacancies->size()) : std::nullopt;
+    return count.has_value();
+  });
+  if (!changed) return false;
+  vacancies_ = std::move(*vacancies);
+  count_ = *count;
+  marked_.clear();
+  current_ = count_ == 0 ? 0 : std::clamp(current_, 1, count_);
+  return true;
+}
+
+std::vector<PhraseStore::Group> PhraseStore::groups() const {
+  std::vector<Group> result;
+  if (!open_ || !connection()) return result;
+  Statement statement = prepare(db_.get(), "SELECT id, name FROM groups ORDER BY position, id");
+  while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+    result.push_back({sqlite3_column_int64(statement.get(), 0), name ? name : ""});
+  }
+  return result;
+}
+
+std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
+  std::vector<Phrase> result;
+  if (!open_ || !connection()) return result;
+  Statement statement = prepare(db_.get(),
+                                "SELECT p.id, p.group_id, p.text, p.use_count FROM phrases AS p"
+                                " JOIN groups AS g ON g.id = p.group_id ORDER BY g.position, g.id, p.position");
+  while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+    sqlite3_stmt* row = statement.get();
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+    const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+    result.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(stored.substr(0, stored.find('\0'))),
+                      sqlite3_column_int64(row, 3)});
+  }
+  return result;
+}
+
+bool PhraseStore::countUse(long long phraseId) {
+  // A phrase deleted meanwhile is no failure of the access.
+  bool counted = false;
+  return writable() && change([&](sqlite3* db) {
+           if (!run(db, "UPDATE phrases SET use_count = use_count + 1 WHERE id = ?", {phraseId})) return false;
+           counted = sqlite3_changes(db) == 1;
+           return true;
+         }) && counted;
+}
+
+bool PhraseStore::deletePhrase(long long phraseId) {
+  return writable() && changeGroups([&](sqlite3* db) {
+           const auto group = number(db, "SELECT group_id FROM phrases WHERE id = ?", {phraseId});
+           const auto position = number(db, "SELECT position FROM phrases WHERE id = ?", {phraseId});
+           if (!group || !position) return false;
+           // The position stays free, as purge leaves it, so the later rows keep their numbers.
+           return run(db, "DELETE FROM phrases WHERE id = ?", {phraseId}) &&
+                  run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (?, ?)", {*group, *position}) &&
+                  run(db,
+                      "DELETE FROM vacant_positions WHERE group_id = ?1 AND position >"
+                      " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = ?1)",
+                      {*group});
+         });
+}
+
+bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
+  return writable() && changeGroups([&](sqlite3* db) {
+           // Every position goes negative first, so no new position meets an old one in the unique index.
+           if (!exec(db, "UPDATE phrases SET position = -position")) return false;
+           Statement statement = prepare(db,
+                                         "UPDATE phrases SET position ="
+                                         " (SELECT max(0, coalesce(max(o.position), 0)) + 1 FROM phrases AS o WHERE o.group_id = phrases.group_id)"
+                                         " WHERE id = ? AND position < 0");
+           if (!statement) return false;
+           for (long long id : phraseIds) {
+             sqlite3_reset(statement.get());
+             if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+           }
+           return exec(db,
+                       "UPDATE phrases SET position = placed.n FROM"
+                       " (SELECT p.id, (SELECT max(0, coalesce(max(o.position), 0)) FROM phrases AS o WHERE o.group_id = p.group_id)"
+                       "  + row_number() OVER (PARTITION BY p.group_id ORDER BY p.position DESC) AS n"
+                       "  FROM phrases AS p WHERE p.position < 0) AS placed"
+                       " WHERE phrases.id = placed.id;"
+                       "DELETE FROM vacant_positions;");
+         });
+}
+
+int PhraseStore::recordOf(long long phraseId) const {
+  if (!open_ || !connection()) return 0;
+  const auto n = number(db_.get(),
+                        "SELECT count(*) FROM phrases WHERE group_id = 1 AND position <="
+                        " (SELECT position FROM phrases WHERE id = ?1 AND group_id = 1)",
+                        {phraseId});
+  return n ? static_cast<int>(*n) : 0;
+}
+
+namespace {
+
+std::optional<long long> groupNamed(sqlite3* db, const std::string& name) {
+  Statement statement = prepare(db, "SELECT id FROM groups WHERE name = ? ORDER BY position LIMIT 1");
+  if (!statement || sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK ||
+      sqlite3_step(statement.get()) != SQLITE_ROW)
+    return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0);
+}
+
+std::optional<long long> addGroup(sqlite3* db, const std::string& name) {
+  Statement statement = prepare(db, "INSERT INTO groups(name, position) SELECT ?, coalesce(max(position), 0) + 1 FROM groups");
+  if (!statement || sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK ||
+      sqlite3_step(statement.get()) != SQLITE_DONE)
+    return std::nullopt;
+  return sqlite3_last_insert_rowid(db);
+}
+
+}  // namespace
+
+bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMode mode) {
+  if (!writable()) return false;
+  return changeGroups([&](sqlite3* db) {
+    if (mode == ImportMode::replace &&
+        !exec(db, "DELETE FROM phrases; DELETE FROM vacant_positions; DELETE FROM groups WHERE id <> 1;"))
+      return false;
+    Statement defaultName = prepare(db, "SELECT name FROM groups WHERE id = 1");
+    if (!defaultName || sqlite3_step(defaultName.get()) != SQLITE_ROW) return false;
+    const std::string defaultGroupName(reinterpret_cast<const char*>(sqlite3_column_text(defaultName.get(), 0)));
+    defaultName.reset();
+
+    std::vector<long long> groupOrder;  // as the rows first name them, for replace
+    std::set<std::pair<long long, std::string>> held;  // (group, text) already in the store, for merge
+    if (mode == ImportMode::merge) {
+      Statement existing = prepare(db, "SELECT group_id, text FROM phrases");
+      while (existing && sqlite3_step(existing.get()) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(existing.get(), 1));
+        held.emplace(sqlite3_column_int64(existing.get(), 0),
+                     std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(existing.get(), 1))));
+      }
+    }
+    Statement insert = prepare(db,
+                               "INSERT INTO phrases(group_id, position, text)"
+                               " SELECT ?1, coalesce(max(position), 0) + 1, ?2 FROM phrases WHERE group_id = ?1");
+    if (!insert) return false;
+    for (const csv_phrases::Row& row : rows) {
+      const std::string& name = row.group.empty() ? defaultGroupName : row.group;
+      std::optional<long long> group = name == defaultGroupName ? std::optional<long long>(kDefaultGroup) : groupNamed(db, name);
+      if (!group) group = addGroup(db, name);
+      if (!group) return false;
+      if (std::find(groupOrder.begin(), groupOrder.end(), *group) == groupOrder.end()) groupOrder.push_back(*group);
+      if (mode == ImportMode::merge && !held.emplace(*group, row.content).second) continue;
+      sqlite3_reset(insert.get());
+      if (sqlite3_bind_int64(insert.get(), 1, *group) != SQLITE_OK || !bindBytes(insert.get(), 2, row.content) ||
+          sqlite3_step(insert.get()) != SQLITE_DONE)
+        return false;
+    }
+    if (mode == ImportMode::replace) {
+      if (std::find(groupOrder.begin(), groupOrder.end(), kDefaultGroup) == groupOrder.end()) groupOrder.push_back(kDefaultGroup);
+      long long position = 0;
+      for (long long id : groupOrder)
+        if (!run(db, "UPDATE groups SET position = ? WHERE id = ?", {++position, id})) return false;
+    }
+    return true;
+  });
+}
+
+std::vector<csv_phrases::Row> PhraseStore::exportRows() const {
+  std::vector<csv_phrases::Row> rows;
+  std::vector<Group> all = groups();
+  for (Phrase& phrase : allPhrases()) {
+    const auto group = std::find_if(all.begin(), all.end(), [&](const Group& g) { return g.id == phrase.groupId; });
+    rows.push_back({group == all.end() ? std::string() : group->name, std::move(phrase.text)});
+  }
+  return rows;
+}
+
 unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
 void PhraseStore::markReplaced() {
   if (open_) ++gStoreGeneration;

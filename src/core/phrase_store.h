@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/portable/csv_phrases.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -62,12 +64,47 @@ class PhraseStore {
   // Replaces every phrase's text in list order in one change (see rewriteRecords).
   int rewriteAll(const std::vector<std::string>& texts);
 
+  // Groups and phrases by their ids. The records above are the phrases of the default group; these reach
+  // every group. Each change is one transaction, as above.
+  struct Group {
+    long long id = 0;
+    std::string name;  // UTF-8
+  };
+  struct Phrase {
+    long long id = 0;
+    long long groupId = 0;
+    std::string text;  // UTF-8, up to its first zero byte
+    long long useCount = 0;
+  };
+  static constexpr long long kDefaultGroup = 1;
+  std::vector<Group> groups() const;  // in their order, the default group among them
+  // Every phrase in one read: the groups in their order, each group's phrases in its order.
+  std::vector<Phrase> allPhrases() const;
+  // One more send of the phrase; false when it is gone.
+  bool countUse(long long phraseId);
+  bool deletePhrase(long long phraseId);
+  // The phrases given take positions 1, 2, ... within their own group in the order given; phrases left out
+  // follow them in their former order.
+  bool reorder(const std::vector<long long>& phraseIds);
+  // The default group's record number of the phrase; 0 for a phrase of another group or none.
+  int recordOf(long long phraseId) const;
+
+  // Rows without a group go to the default group; a group name not in the store becomes a new group at
+  // the end. Merge appends and skips a phrase its group already holds; replace first removes every phrase
+  // and every group but the default one, and then orders the groups as the rows first name them.
+  enum class ImportMode { merge, replace };
+  bool importRows(const std::vector<csv_phrases::Row>& rows, ImportMode mode);
+  // Every phrase with its group's name, in list order; importing them with replace gives the same store.
+  std::vector<csv_phrases::Row> exportRows() const;
+
  private:
   bool writable() const { return open_ && !readOnly_; }
   sqlite3* connection() const;
   long long positionOf(int n) const;
   // Runs the work as one transaction; a failure rolls it back and is remembered for close.
   bool change(const std::function<bool(sqlite3*)>& work);
+  // Runs a change that may move the default group's rows, then takes its count and vacancies from the file.
+  bool changeGroups(const std::function<bool(sqlite3*)>& work);
 
   bool open_ = false;
   bool readOnly_ = false;

@@ -27,6 +27,7 @@ Preferences readPreferences(const std::wstring& ini) {
   p.f4Enabled = SettingsFile::read(ini, L"是否启用F4快捷键", L"是否启用", L"启用") == L"启用";
   p.listFontSize = fontSizeOfPosition(SettingsFile::readInteger(ini, L"字体大小", L"字体大小", L"4"));
   p.listWidthStep = number_text::truncateToInt(SettingsFile::readNumber(ini, L"塔沃列表宽度", L"宽度", L"8") + 1);
+  p.mostUsedFirst = SettingsFile::readInteger(ini, L"常用优先", L"是否启用", L"0") == 1;
   return p;
 }
 
@@ -49,4 +50,8 @@ bool writeListFontSize(const std::wstring& ini, int points) {
 
 bool writeListWidthStep(const std::wstring& ini, int step) {
   return SettingsFile::write(ini, L"塔沃列表宽度", L"宽度", text::decimal(step - 1));
+}
+
+bool writeMostUsedFirst(const std::wstring& ini, bool on) {
+  return SettingsFile::write(ini, L"常用优先", L"是否启用", on ? L"1" : L"0");
 }

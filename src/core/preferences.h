@@ -12,6 +12,7 @@ struct Preferences {
   bool f4Enabled = true;
   int listFontSize = 14;      // points, 6 to 20 in steps of 2
   int listWidthStep = 9;      // 1 to 35: the list is 350 + 10 × step pixels wide
+  bool mostUsedFirst = false;  // the list shows the most-sent phrases first; the stored order stays
 };
 
 Preferences readPreferences(const std::wstring& iniPath);
@@ -22,3 +23,4 @@ bool writeResidentList(const std::wstring& iniPath, bool resident);
 bool writeF4Enabled(const std::wstring& iniPath, bool enabled);
 bool writeListFontSize(const std::wstring& iniPath, int points);
 bool writeListWidthStep(const std::wstring& iniPath, int step);
+bool writeMostUsedFirst(const std::wstring& iniPath, bool on);

@@ -291,8 +291,12 @@ HBRUSH PhraseList::onControlColour(HDC dc, HWND control) const {
 
 // ---- Contents and layout ----
 
-void PhraseList::setPhrases(std::vector<std::wstring> phrases) {
+void PhraseList::setPhrases(std::vector<std::wstring> phrases, std::vector<std::wstring> groupNames, std::vector<int> groupOfRow) {
   phrases_ = std::move(phrases);
+  groupNames_ = std::move(groupNames);
+  groupOfRow_ = std::move(groupOfRow);
+  groupOfRow_.resize(phrases_.size(), 0);
+  if (chosenTab_ > static_cast<int>(groupNames_.size()) || groupNames_.size() < 2) chosenTab_ = 0;
   index_.reset();
   endDrag();
   applyQuery();
@@ -365,11 +369,11 @@ void PhraseList::placeBeside(const RECT& bar, const MonitorArea& monitor) {
   in.listWidthStep = widthStep_;
   in.rowHeight = dpi::scale(rowHeightFor(fontSize_), dpi_);
   in.phraseCount = static_cast<int>(shown_.size());
-  in.stripHeight = stripHeight();
+  in.stripHeight = stripHeight() + tabsHeight();
   in.currentListHeight = current.bottom - current.top;
   const ListPlacement p = computeListPlacement(in);
   SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(list_, nullptr, 1, 1 + stripHeight(), p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list_, nullptr, 1, 1 + stripHeight() + tabsHeight(), p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
 }
 
@@ -579,10 +583,10 @@ int PhraseList::rowAt(POINT at) const {
 void PhraseList::beginDrag(int y) {
   if (!reorderMode_) return;
   const int row = selectedRow();
-  if (row < 0 || row >= static_cast<int>(phrases_.size())) return;
+  if (row < 0 || row >= static_cast<int>(shown_.size())) return;
   dragging_ = true;
   if (IsWindowVisible(label_)) return;
-  SetWindowTextW(label_, phrases_[static_cast<size_t>(row)].c_str());
+  SetWindowTextW(label_, phrases_[static_cast<size_t>(shown_[static_cast<size_t>(row)])].c_str());
   const int width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
   RECT rc;
   GetWindowRect(list_, &rc);
@@ -612,12 +616,17 @@ void PhraseList::endDrag() {
 }
 
 void PhraseList::moveRow(int source, int target) {
-  const int count = static_cast<int>(phrases_.size());
+  // Rows are those shown: under a group's tab, its rows only.
+  const int count = static_cast<int>(shown_.size());
   if (source < 0 || source >= count || source == target) return;
   if (target < 0 || target >= count) target = count - 1;
-  std::wstring moved = std::move(phrases_[static_cast<size_t>(source)]);
-  phrases_.erase(phrases_.begin() + source);
-  phrases_.insert(phrases_.begin() + target, std::move(moved));
+  const int from = shown_[static_cast<size_t>(source)], to = shown_[static_cast<size_t>(target)];
+  std::wstring moved = std::move(phrases_[static_cast<size_t>(from)]);
+  phrases_.erase(phrases_.begin() + from);
+  phrases_.insert(phrases_.begin() + to, std::move(moved));
+  const int group = groupOfRow_[static_cast<size_t>(from)];
+  groupOfRow_.erase(groupOfRow_.begin() + from);
+  groupOfRow_.insert(groupOfRow_.begin() + to, group);
   index_.reset();  // it describes the rows by their old places
   setSelectedRow(-1);
   redraw();
@@ -669,6 +678,7 @@ void PhraseList::onPaint() {
   RECT drawn = textRect;
   if (query_.empty()) drawn.left += 4;  // the hint clear of the caret
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn, kLine | DT_LEFT | DT_END_ELLIPSIS);
+  paintTabs(dc);
   if (searching_) {
     // The caret after the query: the keys the user types land here.
     SIZE extent{};
@@ -684,6 +694,7 @@ void PhraseList::onPaint() {
 void PhraseList::onLeftButtonUp(POINT at) {
   const RECT strip = stripRect();
   if (PtInRect(&strip, at) && !searching_ && !reorderMode_) events_.searchRequested();
+  if (const int tab = tabAt(at); tab >= 0) chooseTab(tab);
 }
 
 // However the list is hidden, the keys go back to the user's window at once.
@@ -767,6 +778,10 @@ void PhraseList::applyQuery() {
   if (filtering) {
     buildIndex();
     shown_ = phrase_filter::filter(*index_, query_);
+  } else if (chosenTab_ > 0) {
+    shown_.clear();
+    for (size_t i = 0; i < phrases_.size(); ++i)
+      if (groupOfRow_[i] == chosenTab_ - 1) shown_.push_back(static_cast<int>(i));
   } else {
     shown_.resize(phrases_.size());
     std::iota(shown_.begin(), shown_.end(), 0);
@@ -805,4 +820,81 @@ void PhraseList::moveHighlight(int step) {
   const int next = current < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current + step, 0, count - 1);
   setSelectedRow(next);
   SendMessageW(list_, LVM_ENSUREVISIBLE, next, FALSE);
+}
+
+// ---- The group tabs ----
+
+int PhraseList::tabsHeight() const { return groupNames_.size() > 1 ? scaled(kTabHeight) : 0; }
+
+std::vector<std::wstring> PhraseList::tabCaptions() const {
+  if (groupNames_.size() < 2) return {};
+  std::vector<std::wstring> captions{L"全部"};
+  captions.insert(captions.end(), groupNames_.begin(), groupNames_.end());
+  return captions;
+}
+
+// Each tab as wide as its caption in the strip font, side by side from the left; the last ones may lie
+// past the window's edge.
+RECT PhraseList::tabRect(int tab) const {
+  const std::vector<std::wstring> captions = tabCaptions();
+  if (tab < 0 || tab >= static_cast<int>(captions.size()) || !window_) return {};
+  HDC dc = GetDC(window_);
+  LONG left = 1;
+  RECT r{};
+  {
+    SelectedObject font(dc, stripFont_.get());
+    for (int i = 0; i <= tab; ++i) {
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, captions[static_cast<size_t>(i)].c_str(), static_cast<int>(captions[static_cast<size_t>(i)].size()), &extent);
+      const LONG top = 1 + stripHeight();
+      r = {left, top, left + extent.cx + scaled(16), top + tabsHeight()};
+      left = r.right;
+    }
+  }
+  ReleaseDC(window_, dc);
+  return r;
+}
+
+int PhraseList::tabAt(POINT at) const {
+  const int count = static_cast<int>(tabCaptions().size());
+  for (int tab = 0; tab < count; ++tab) {
+    const RECT r = tabRect(tab);
+    if (PtInRect(&r, at)) return tab;
+  }
+  return -1;
+}
+
+void PhraseList::chooseTab(int tab) {
+  if (tab < 0 || tab >= static_cast<int>(tabCaptions().size()) || tab == chosenTab_) return;
+  chosenTab_ = tab;
+  endDrag();
+  applyQuery();
+  RECT client{};
+  GetClientRect(window_, &client);
+  RECT tabs{0, 1 + stripHeight(), client.right, 1 + stripHeight() + tabsHeight()};
+  InvalidateRect(window_, &tabs, FALSE);
+}
+
+void PhraseList::paintTabs(HDC dc) {
+  const std::vector<std::wstring> captions = tabCaptions();
+  if (captions.empty()) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  RECT row{1, 1 + stripHeight(), client.right - 1, 1 + stripHeight() + tabsHeight()};
+  UniqueBrush paper(CreateSolidBrush(kStripPaper));
+  FillRect(dc, &row, paper.get());
+  UniqueBrush chosenPaper(CreateSolidBrush(kSelectedFill));
+  UniqueBrush line(CreateSolidBrush(kStripLine));
+  for (int tab = 0; tab < static_cast<int>(captions.size()); ++tab) {
+    RECT r = tabRect(tab);
+    if (tab == chosenTab_) FillRect(dc, &r, chosenPaper.get());
+    RECT edge{r.right - 1, r.top + 4, r.right, r.bottom - 4};
+    FillRect(dc, &edge, line.get());
+    SetTextColor(dc, tab == chosenTab_ ? kNumberInk : kTextColour);
+    const std::wstring& caption = captions[static_cast<size_t>(tab)];
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  }
+  RECT bottom = row;
+  bottom.top = bottom.bottom - 1;
+  FillRect(dc, &bottom, line.get());
 }

@@ -71,7 +71,16 @@ class PhraseList final : public Window<PhraseList> {
   static constexpr UINT kSearchKeyMessage = WM_APP + 1;
   static constexpr int kStripHeight = 24;
 
-  void setPhrases(std::vector<std::wstring> phrases);
+  // groupOfRow gives each phrase's index in groupNames; with more than one group a strip of tabs ("全部",
+  // then the groups) sits below the search strip, and a tab shows its group's rows. A query searches every
+  // group whatever the tab.
+  void setPhrases(std::vector<std::wstring> phrases, std::vector<std::wstring> groupNames = {}, std::vector<int> groupOfRow = {});
+  static constexpr int kTabHeight = 22;
+  // The tabs' captions, "全部" first; empty without tabs. The chosen tab: 0 for "全部", n for group n − 1.
+  std::vector<std::wstring> tabCaptions() const;
+  int chosenTab() const { return chosenTab_; }
+  void chooseTab(int tab);
+  RECT tabRect(int tab) const;  // client coordinates
   // Every phrase in the store's order, whatever is shown.
   const std::vector<std::wstring>& rows() const { return phrases_; }
   // For each row shown, its index in rows().
@@ -158,6 +167,9 @@ class PhraseList final : public Window<PhraseList> {
   void useDpi(unsigned dpi);
   int scaled(int designed) const;
   int stripHeight() const;
+  int tabsHeight() const;
+  int tabAt(POINT at) const;
+  void paintTabs(HDC dc);
   void redraw() const;
 
   Events& events_;
@@ -171,6 +183,9 @@ class PhraseList final : public Window<PhraseList> {
   int tileRowHeight_ = 0;
   std::vector<std::wstring> phrases_;
   std::vector<int> shown_;  // index in phrases_ of each row shown
+  std::vector<std::wstring> groupNames_;
+  std::vector<int> groupOfRow_;  // parallel to phrases_
+  int chosenTab_ = 0;
   std::unique_ptr<phrase_filter::Index> index_;  // built when first needed, or when the list is idle
   std::wstring query_;
   bool searching_ = false;

@@ -10,13 +10,14 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "settings/backup_restore.h"
+#include "settings/phrase_transfer.h"
 
 using namespace settings_ids;
 
 namespace {
 
 constexpr int kWindowWidth = 684;
-constexpr int kWindowHeight = 414;
+constexpr int kWindowHeight = 450;  // 414 and the row of most-used first, import and export
 
 // The frame label's text is laid out in cells: 29 single-byte columns by 27 lines.
 constexpr int kFrameLines = 27;
@@ -332,6 +333,7 @@ void SettingsWindow::createControls() {
   frameFont_.reset(createFrameFont(dpi_));
   c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
   SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  createTransferRow();
 }
 
 // Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
@@ -399,6 +401,7 @@ void SettingsWindow::showInitialState() {
   setTicked(c.选择框_Ctrl, preferences_.sendKey == SendKey::ctrlEnter);
   setTicked(c.选择框_列表常驻, preferences_.residentList);
   setTicked(c.选择框_F4, preferences_.f4Enabled);
+  setTicked(c.mostUsedFirst, preferences_.mostUsedFirst);
   SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   focusEditor();
 }
@@ -586,6 +589,7 @@ void SettingsWindow::onRestoreClicked() {
 }
 
 void SettingsWindow::onCommand(int id, int code) {
+  if (onTransferCommand(id, code)) return;
   const bool chosen = code == CBN_SELCHANGE, clicked = code == BN_CLICKED;
   switch (id) {
     case kNumberList:
@@ -634,4 +638,55 @@ void SettingsWindow::onCommand(int id, int code) {
       if (clicked) events_.exitRequested();
       break;
   }
+}
+
+// ---- Most-used first, import and export ----
+
+void SettingsWindow::createTransferRow() {
+  controls_.mostUsedFirst = createCheckBox(kMostUsedFirst, L"常用优先", 12, 386, 93, 16);
+  createButton(kImport, L"导入", 350, 382, 57, 24);
+  createButton(kExport, L"导出", 418, 382, 57, 24);
+}
+
+bool SettingsWindow::onTransferCommand(int id, int code) {
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case kMostUsedFirst:
+      onMostUsedFirstClicked();
+      return true;
+    case kImport:
+      importPhrases();
+      return true;
+    case kExport:
+      exportPhrases();
+      return true;
+  }
+  return false;
+}
+
+void SettingsWindow::onMostUsedFirstClicked() {
+  preferences_.mostUsedFirst = isTicked(controls_.mostUsedFirst);
+  events_.preferenceChanged(Preference::mostUsedFirst, preferences_);
+}
+
+void SettingsWindow::importPhrases() {
+  const auto file = phrase_transfer::transferDialogs.chooseImportFile(window_);
+  if (!file) return;
+  const int answer = gShowMessage(window_, kImportQuestion, kImportTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer != IDYES && answer != IDNO) return;
+  const auto mode = answer == IDYES ? PhraseStore::ImportMode::merge : PhraseStore::ImportMode::replace;
+  const auto outcome = phrase_transfer::importFile(places_.databasePath, *file, mode);
+  if (!outcome.ok) {
+    showMessage(outcome.message, kImportTitle, MB_ICONWARNING);
+    return;
+  }
+  showStoreFromStart();
+  phrasesChanged_ = true;
+  showMessage(L"已导入 " + text::decimal(static_cast<long long>(outcome.added)) + L" 条短语。", kImportTitle);
+}
+
+void SettingsWindow::exportPhrases() {
+  const auto file = phrase_transfer::transferDialogs.chooseExportFile(window_, phrase_transfer::proposedExportPath());
+  if (!file) return;
+  if (!phrase_transfer::exportFile(places_.databasePath, *file)) showMessage(kExportFailedText, kExportTitle, MB_ICONWARNING);
 }

@@ -31,6 +31,9 @@ inline constexpr int kBackup = 114;       // 按钮_备份
 inline constexpr int kRestore = 115;      // 按钮_还原
 inline constexpr int kAbout = 116;        // 按钮_关于
 inline constexpr int kExit = 117;         // 按钮_退出
+inline constexpr int kMostUsedFirst = 118;  // 常用优先
+inline constexpr int kImport = 119;         // 导入
+inline constexpr int kExport = 120;         // 导出
 }  // namespace settings_ids
 
 // The window's message boxes go through this function; tests put a recorder in its place.
@@ -41,7 +44,7 @@ SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show);  // returns t
 // right. It edits the phrase store itself; the preferences it only shows and reports.
 class SettingsWindow final : public Window<SettingsWindow> {
  public:
-  enum class Preference { sendKey, residentList, f4, listFontSize, listWidth };
+  enum class Preference { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst };
 
   // What the window reports; changes to phrases and layout come together when it closes.
   class Events {
@@ -84,6 +87,7 @@ class SettingsWindow final : public Window<SettingsWindow> {
     HWND 选择框_Ctrl = nullptr;
     HWND 选择框_列表常驻 = nullptr;
     HWND 选择框_F4 = nullptr;
+    HWND mostUsedFirst = nullptr;
   };
 
   SettingsWindow(Events& events, Places places, const Preferences& preferences)
@@ -132,6 +136,13 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void onF4Clicked();
   void showAbout();
   void onRestoreClicked();
+
+  // Most-used first, import and export: the row beneath the editor.
+  void createTransferRow();
+  void onMostUsedFirstClicked();
+  void importPhrases();
+  void exportPhrases();
+  bool onTransferCommand(int id, int code);
 
   Events& events_;
   const Places places_;

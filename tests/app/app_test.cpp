@@ -9,6 +9,7 @@
 #include "core/order_saver.h"
 #include "core/phrase_store.h"
 #include "core/preferences.h"
+#include "core/text.h"
 #include "phraselist/phrase_list_window.h"
 #include "settings/settings_window.h"
 #include "support/menu_keys.h"
@@ -339,3 +340,86 @@ TEST(AppSearch, EveryWayTheListGoesEndsSearching) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clicks the row, waits for its text in the typing window and clears that again.
+void sendByClick(PhraseList& list, TypingWindow& typing, int row) {
+  movePointerTo(rowCentre(list, row));
+  ASSERT_TRUE(pumpUntil([&] { return list.selectedRow() == row; }));
+  clickLeft();
+  ASSERT_TRUE(pumpUntil([&] { return !typing.text().empty(); }));
+  SetWindowTextW(typing.window(), L"");
+  movePointerTo(kPointerAway);
+  pumpUntil([&] { return list.selectedRow() == -1; });
+}
+
+}  // namespace
+
+// Each send counts; with most-used first the phrase sent most leads the list, and the stored order stays.
+TEST(App, MostUsedFirstLeadsWithThePhraseSentMost) {
+  TypingWindow typing;
+  TestDataFolder data;
+  data.writePhrases(kPhrases);
+  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  ASSERT_TRUE(writeMostUsedFirst(data.settingsPath(), true));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  sendByClick(*list, typing, 2);
+  EXPECT_EQ(shownRows(*list).front(), kPhrases[2]);
+  sendByClick(*list, typing, 3);
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{kPhrases[2], kPhrases[3], kPhrases[0], kPhrases[1]}))
+      << "ties keep the stored order";
+  sendByClick(*list, typing, 1);  // kPhrases[3] again
+  sendByClick(*list, typing, 0);  // and once more, now in the first row
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{kPhrases[3], kPhrases[2], kPhrases[0], kPhrases[1]}));
+  EXPECT_EQ(data.readPhrases(), kPhrases) << "the stored order is untouched";
+}
+
+// Rows of other groups are reached by their ids: the row sent and the row deleted are the ones shown.
+TEST(App, RowsOfEveryGroupAreSentAndDeletedAsShown) {
+  TypingWindow typing;
+  TestDataFolder data;
+  data.writePhrases({L"默认一", L"默认二"});
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(data.databasePath()));
+    ASSERT_TRUE(store.importRows({{text::toUtf8(L"售后"), text::toUtf8(L"售后一")}, {"", text::toUtf8(L"默认三")}},
+                                 PhraseStore::ImportMode::merge));
+    ASSERT_TRUE(store.close());
+  }
+  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"默认一", L"默认二", L"默认三", L"售后一"}));
+  movePointerTo(rowCentre(*list, 3));
+  ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 3; }));
+  clickLeft();
+  ASSERT_TRUE(pumpUntil([&] { return !typing.text().empty(); }));
+  EXPECT_EQ(typing.text(), L"售后一");
+  movePointerTo(kPointerAway);
+  chooseFromRowMenu(*list, 1, kDeleteKeys);
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"默认一", L"默认三", L"售后一"}));
+}
+
+// A phrase's sends stay with it when the order is changed after it was sent.
+TEST(App, SendsStayWithTheirPhraseThroughAReorder) {
+  TypingWindow typing;
+  TestDataFolder data;
+  data.writePhrases(kFour);
+  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  sendByClick(*list, typing, 3);  // "4"
+  list->setReorderMode(true);
+  list->moveRow(3, 0);
+  list->setReorderMode(false);
+  order_saver::finish();
+  EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"4", L"1", L"2", L"3"}));
+  PhraseStore store;
+  ASSERT_TRUE(store.open(data.databasePath(), true));
+  for (const PhraseStore::Phrase& p : store.allPhrases()) EXPECT_EQ(p.useCount, p.text == "4" ? 1 : 0) << p.text;
+}

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "settings/backup_restore.h"
+#include "settings/phrase_transfer.h"
 #include "settings/settings_window.h"
 #include "support/phrase_store_files.h"
 #include "support/settings_support.h"
@@ -29,7 +30,7 @@ std::string narrow(const std::wstring& s) { return text::toUtf8(s); }
 
 bool samePreferences(const Preferences& a, const Preferences& b) {
   return a.sendKey == b.sendKey && a.residentList == b.residentList && a.f4Enabled == b.f4Enabled &&
-         a.listFontSize == b.listFontSize && a.listWidthStep == b.listWidthStep;
+         a.listFontSize == b.listFontSize && a.listWidthStep == b.listWidthStep && a.mostUsedFirst == b.mostUsedFirst;
 }
 
 class RecordingEvents final : public SettingsWindow::Events {
@@ -102,9 +103,9 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   RECT outer{};
   GetWindowRect(window, &outer);
   EXPECT_EQ(outer.right - outer.left, 684);
-  EXPECT_EQ(outer.bottom - outer.top, 414);
+  EXPECT_EQ(outer.bottom - outer.top, 450);
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 684) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 414) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 450) / 2);
   EXPECT_EQ(ui::windowText(window), L"设置");
   const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -171,7 +172,7 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
   };
   for (const UINT dpi : {144u, 96u}) {
     SCOPED_TRACE(dpi);
-    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(414, dpi, 96)};
+    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(450, dpi, 96)};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     RECT outer{};
     GetWindowRect(window, &outer);
@@ -412,6 +413,8 @@ TEST_F(SettingsWindowTest, EachPreferenceIsReportedWhenUsed) {
       {"untick resident", kResident, -1, Preference::residentList, [](Preferences& p) { p.residentList = false; }},
       {"untick F4", kF4, -1, Preference::f4, [](Preferences& p) { p.f4Enabled = false; }},
       {"tick F4", kF4, -1, Preference::f4, [](Preferences& p) { p.f4Enabled = true; }},
+      {"tick most-used first", kMostUsedFirst, -1, Preference::mostUsedFirst, [](Preferences& p) { p.mostUsedFirst = true; }},
+      {"untick most-used first", kMostUsedFirst, -1, Preference::mostUsedFirst, [](Preferences& p) { p.mostUsedFirst = false; }},
   };
   Preferences expected = preferences_;
   for (const Step& s : kSteps) {
@@ -575,6 +578,8 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kEditor));
   EXPECT_EQ(GetFocus(), control(kFontSize));
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExit));
+  EXPECT_EQ(GetFocus(), control(kMostUsedFirst)) << "then the row beneath the editor";
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExport));
   EXPECT_EQ(GetFocus(), control(kNumberList)) << "the last control does not lead back to the first";
 
   EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
@@ -584,6 +589,91 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_TRUE(key(WM_SYSKEYDOWN, VK_F4, kFontSize, static_cast<LPARAM>(KF_ALTDOWN) << 16));
   EXPECT_FALSE(settings_->isOpen());
   EXPECT_EQ(events_.closed, (std::vector<RecordingEvents::Closed>{{false, true}})) << "closed not as by the close box";
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialogs answered by the test: the file chosen, and the merge-or-replace question answered.
+std::optional<std::wstring> gChosenFile;
+std::wstring gProposedExport;
+int gImportAnswer = IDYES;
+std::vector<std::wstring> gAsked;
+
+class TransferTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    gChosenFile.reset();
+    gAsked.clear();
+    previousDialogs_ = phrase_transfer::transferDialogs;
+    phrase_transfer::transferDialogs = {[](HWND) { return gChosenFile; },
+                                        [](HWND, const std::wstring& proposed) {
+                                          gProposedExport = proposed;
+                                          return gChosenFile;
+                                        }};
+    previousBox_ = setSettingsMessageBox([](HWND, const std::wstring& text, const std::wstring&, UINT type) {
+      gAsked.push_back(text);
+      return (type & MB_YESNOCANCEL) == MB_YESNOCANCEL ? gImportAnswer : IDOK;
+    });
+  }
+  void TearDown() override {
+    setSettingsMessageBox(previousBox_);
+    phrase_transfer::transferDialogs = previousDialogs_;
+  }
+  phrase_transfer::TransferDialogs previousDialogs_{};
+  SettingsMessageBox previousBox_ = nullptr;
+};
+
+// Import asks merge or replace, refills the numbers and reports changed phrases; a broken file names its
+// line and changes nothing; a cancelled question imports nothing.
+TEST_F(TransferTest, ImportAsksMergeOrReplaceAndRefusesABrokenFile) {
+  storePhrases({L"甲", L"乙"});
+  ASSERT_NE(open(), nullptr);
+  const std::wstring file = folder_.file(L"in.txt");
+  writeBytes(file, text::toUtf8(L"丙\r\n甲\r\n"));
+  gChosenFile = file;
+  struct Step {
+    const char* name;
+    int answer;
+    std::vector<std::wstring> after;
+  };
+  const Step steps[] = {
+      {"cancel", IDCANCEL, {L"甲", L"乙"}},
+      {"merge skips 甲", IDYES, {L"甲", L"乙", L"丙"}},
+      {"replace", IDNO, {L"丙", L"甲"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    gAsked.clear();
+    gImportAnswer = step.answer;
+    controls().click(kImport);
+    ASSERT_FALSE(gAsked.empty());
+    EXPECT_EQ(gAsked[0], kImportQuestion);
+    EXPECT_EQ(storedPhrases(), step.after);
+    EXPECT_EQ(controls().entries(kNumberList), numbers(static_cast<int>(step.after.size())));
+  }
+  writeBytes(file, "\xEF\xBB\xBF" + text::toUtf8(L"分组,内容\r\n售后,\"坏\r\n"));
+  gAsked.clear();
+  controls().click(kImport);
+  ASSERT_EQ(gAsked.size(), 2u);
+  EXPECT_NE(gAsked[1].find(L"第 2 行"), std::wstring::npos) << narrow(gAsked[1]);
+  EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"丙", L"甲"}));
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{true, false}));
+}
+
+TEST_F(TransferTest, ExportProposesTheDesktopAndWritesWhatImportReadsBack) {
+  storePhrases({L"您好", L"多\r\n行"});
+  ASSERT_NE(open(), nullptr);
+  const std::wstring file = folder_.file(L"out.csv");
+  gChosenFile = file;
+  controls().click(kExport);
+  EXPECT_TRUE(gProposedExport.ends_with(L"\\快捷文字.csv"));
+  EXPECT_TRUE(gAsked.empty()) << "no message on success";
+  EXPECT_TRUE(readBytes(file).starts_with("\xEF\xBB\xBF"));
+  storePhrases({L"别的"});
+  EXPECT_TRUE(phrase_transfer::importFile(databasePath_, file, PhraseStore::ImportMode::replace).ok);
+  EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"您好", L"多\r\n行"}));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "settings/phrase_transfer.h"
+
+#include <windows.h>
+
+#include <climits>
+
+#include <commdlg.h>
+
+#include "core/files.h"
+#include "core/shell_folders.h"
+#include "settings/backup_restore.h"
+#include "core/text.h"
+
+namespace phrase_transfer {
+
+namespace {
+
+// Strict: bytes that are not GBK fail instead of turning into question marks.
+std::optional<std::string> gbkToUtf8(std::string_view bytes) {
+  if (bytes.empty()) return std::string();
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  const int size = static_cast<int>(bytes.size());
+  const int wide = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (wide <= 0) return std::nullopt;
+  std::wstring converted(static_cast<size_t>(wide), L'\0');
+  if (MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), size, converted.data(), wide) != wide) return std::nullopt;
+  return text::toUtf8(converted);
+}
+
+constexpr wchar_t kFilter[] = L"表格或文本（*.csv;*.txt)|*.csv;*.txt|所有文件|*.*";
+
+// The data paths may be relative when the system names no application data folder: the dialogs keep the
+// current folder as it is.
+std::optional<std::wstring> runFileDialog(HWND owner, const std::wstring& proposed, bool save) {
+  const std::wstring filter = dialogFilter(kFilter);
+  std::wstring file(32768, L'\0');
+  file.replace(0, proposed.size(), proposed);
+  OPENFILENAMEW dialog{sizeof(dialog)};
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrDefExt = L"csv";
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                 (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+  file.resize(file.find(L'\0'));
+  return file;
+}
+
+std::optional<std::wstring> chooseImportWithDialog(HWND owner) { return runFileDialog(owner, L"", false); }
+std::optional<std::wstring> chooseExportWithDialog(HWND owner, const std::wstring& proposed) {
+  return runFileDialog(owner, proposed, true);
+}
+
+}  // namespace
+
+TransferDialogs transferDialogs{chooseImportWithDialog, chooseExportWithDialog};
+
+std::wstring proposedExportPath() { return shell_folders::desktop() + L"快捷文字.csv"; }
+
+ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode) {
+  ImportOutcome outcome;
+  const auto bytes = files::readAll(filePath);
+  if (!bytes) {
+    outcome.message = L"无法读取文件：" + filePath;
+    return outcome;
+  }
+  const csv_phrases::ReadResult read = csv_phrases::read(*bytes, gbkToUtf8);
+  if (!read.ok) {
+    outcome.line = read.errorLine;
+    outcome.message = L"文件第 " + text::decimal(static_cast<long long>(read.errorLine)) + L" 行无法读取（" +
+                      text::fromUtf8(read.error) + L"），未导入任何内容。";
+    return outcome;
+  }
+  PhraseStore store;
+  size_t before = 0;
+  bool imported = store.open(databasePath);
+  if (imported) {
+    before = mode == PhraseStore::ImportMode::merge ? store.allPhrases().size() : 0;
+    imported = store.importRows(read.rows, mode);
+    if (imported) outcome.added = store.allPhrases().size() - before;
+  }
+  if (!store.close() || !imported) {
+    outcome.message = L"短语库无法写入，未导入任何内容。";
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+bool exportFile(const std::wstring& databasePath, const std::wstring& filePath) {
+  std::vector<csv_phrases::Row> rows;
+  {
+    PhraseStore store;
+    if (!store.open(databasePath, true)) return false;
+    rows = store.exportRows();
+  }
+  return files::replaceAtomically(filePath, csv_phrases::write(rows));
+}
+
+}  // namespace phrase_transfer

@@ -1,0 +1,118 @@
+#include "settings/phrase_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Mode = PhraseStore::ImportMode;
+using Rows = std::vector<csv_phrases::Row>;
+
+std::string u8(const wchar_t* wide) { return text::toUtf8(wide); }
+
+class PhraseTransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(PhraseStore::create(database));
+    PhraseStore store;
+    ASSERT_TRUE(store.open(database));
+    ASSERT_TRUE(store.importRows({{"", "old"}, {u8(L"售后"), u8(L"退货")}}, Mode::merge));
+    ASSERT_TRUE(store.close());
+  }
+  Rows stored() {
+    PhraseStore store;
+    EXPECT_TRUE(store.open(database, true));
+    return store.exportRows();
+  }
+
+  TempFolder folder;
+  std::wstring database = folder.file(L"Tvl.edb");
+  std::wstring file = folder.file(L"in.csv");
+};
+
+const std::string kDefault = u8(L"默认");
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
+  std::string tenThousand = kBom + u8(L"分组,内容\r\n");
+  Rows tenThousandRows;
+  for (int i = 0; i < 10000; ++i) {
+    tenThousand += "g" + std::to_string(i % 7) + ",p" + std::to_string(i) + "\r\n";
+    tenThousandRows.push_back({"g" + std::to_string(i % 7), "p" + std::to_string(i)});
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Mode mode;
+    Rows added;  // after the store's own rows on merge; the whole store on replace
+  };
+  const Rows before = {{kDefault, "old"}, {u8(L"售后"), u8(L"退货")}};
+  const Case cases[] = {
+      {"UTF-8 with BOM", kBom + u8(L"分组,内容\r\n售后,您好\r\n新组,稍等\r\n"), Mode::merge,
+       {{u8(L"售后"), u8(L"您好")}, {u8(L"新组"), u8(L"稍等")}}},
+      {"code page 936", text::toGbk(L"分组,内容\r\n售后,您好\r\n"), Mode::merge, {{u8(L"售后"), u8(L"您好")}}},
+      {"quoted multi-line fields", kBom + u8(L"分组,内容\r\n售后,\"第一行\r\n第二行, \"\"引号\"\"\"\r\n"), Mode::merge,
+       {{u8(L"售后"), u8(L"第一行\r\n第二行, \"引号\"")}}},
+      {"empty lines", kBom + u8(L"分组,内容\r\n\r\n售后,甲\r\n\r\n\r\n售后,乙\r\n"), Mode::merge,
+       {{u8(L"售后"), u8(L"甲")}, {u8(L"售后"), u8(L"乙")}}},
+      {"duplicates on merge", kBom + u8(L"分组,内容\r\n售后,退货\r\n新组,退货\r\n新组,退货\r\n默认,old\r\n"), Mode::merge,
+       {{u8(L"新组"), u8(L"退货")}}},
+      {"plain text", u8(L"一行\r\n二行\r\n"), Mode::merge, {{kDefault, u8(L"一行")}, {kDefault, u8(L"二行")}}},
+      {"replace", kBom + u8(L"分组,内容\r\n新组,甲\r\n默认,乙\r\n"), Mode::replace, {{u8(L"新组"), u8(L"甲")}, {kDefault, u8(L"乙")}}},
+      {"10 000 rows", tenThousand, Mode::replace, tenThousandRows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(database.c_str());
+    SetUp();  // a fresh store for each case
+    writeBytes(file, c.bytes);
+    const auto outcome = phrase_transfer::importFile(database, file, c.mode);
+    ASSERT_TRUE(outcome.ok) << text::toUtf8(outcome.message);
+    Rows expected = c.mode == Mode::merge ? before : Rows{};
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    // The store lists its groups in order: on merge the default group, then 售后, then new groups.
+    if (c.mode == Mode::merge)
+      std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        auto rank = [](const std::string& g) { return g == kDefault ? 0 : g == u8(L"售后") ? 1 : 2; };
+        return rank(a.group) < rank(b.group);
+      });
+    else if (c.name == std::string("10 000 rows"))
+      std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.group < b.group; });
+    EXPECT_EQ(stored(), expected);
+  }
+}
+
+TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndChangesNothing) {
+  const std::pair<const char*, std::string> broken[] = {
+      {"bad quoting", kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"没有结束\r\n")},
+      {"bad encoding", std::string("a,b\r\nc,d\r\n\xFF\xFF,e\r\n")},
+  };
+  const Rows before = stored();
+  for (const auto& [name, bytes] : broken) {
+    SCOPED_TRACE(name);
+    writeBytes(file, bytes);
+    for (Mode mode : {Mode::merge, Mode::replace}) {
+      const auto outcome = phrase_transfer::importFile(database, file, mode);
+      EXPECT_FALSE(outcome.ok);
+      EXPECT_EQ(outcome.line, 3u);
+      EXPECT_NE(outcome.message.find(L"第 3 行"), std::wstring::npos);
+      EXPECT_EQ(stored(), before);
+    }
+  }
+}
+
+TEST_F(PhraseTransferTest, ExportThenImportGivesTheSamePhrasesGroupsAndOrder) {
+  writeBytes(file, kBom + u8(L"分组,内容\r\n乙组,\"多\r\n行\"\r\n默认,一\r\n乙组,\"二, 逗号\"\r\n甲组,三\r\n"));
+  ASSERT_TRUE(phrase_transfer::importFile(database, file, Mode::replace).ok);
+  const Rows before = stored();
+  const std::wstring exported = folder.file(L"快捷文字.csv");
+  ASSERT_TRUE(phrase_transfer::exportFile(database, exported));
+  EXPECT_TRUE(readBytes(exported).starts_with(kBom + u8(L"分组,内容"))) << "Excel needs the mark to read UTF-8";
+  ASSERT_TRUE(phrase_transfer::importFile(database, exported, Mode::replace).ok);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(before.front().group, u8(L"乙组")) << "the groups keep the file's order";
+}
+
+}  // namespace
