@@ -20,9 +20,9 @@ TEST(SettingsPlace, CentredOnTheGivenMonitorAtItsDpi) {
     RECT expected;
   };
   const Case cases[] = {
-      {"primary", {{0, 0, 1920, 1080}, 96}, {618, 333, 1302, 747}},
-      {"left of the primary", {{-1920, 0, 0, 1080}, 96}, {-1302, 333, -618, 747}},
-      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}, {2847, 499, 3873, 1120}},
+      {"primary", {{0, 0, 1920, 1080}, 96}, {618, 315, 1302, 765}},
+      {"left of the primary", {{-1920, 0, 0, 1080}, 96}, {-1302, 315, -618, 765}},
+      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}, {2847, 472, 3873, 1147}},
   };
   TempFolder folder;
   NoEvents events;
