@@ -31,18 +31,6 @@ class Groups : public EndToEnd {
     return dialog;
   }
 
-  // Types the file's name into the open-file dialog and presses its open button.
-  bool chooseInDialog(HWND dialog, const std::wstring& file) {
-    HWND name = nullptr;
-    if (!waitUntil([&] { return (name = focusOfThread(dialog)) != nullptr; })) return false;
-    SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
-    if (HWND open = GetDlgItem(dialog, IDOK); open && leftClick(centre(windowRect(open))) &&
-                                              waitUntil([&] { return !IsWindow(dialog); }, 5000))
-      return true;
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    return waitUntil([&] { return !IsWindow(dialog); });
-  }
-
   bool answerWithEnter(HWND box) {
     if (!box) return false;
     waitUntil([&] { return GetForegroundWindow() == box; }, 5000);
@@ -89,7 +77,7 @@ TEST_F(Groups, ACsvImportedThroughTheDialogShowsItsGroupsAsTabs) {
   ASSERT_TRUE(leftClick(centre(windowRect(importButton))));
   HWND dialog = nextDialog();
   ASSERT_NE(dialog, nullptr) << "no open-file dialog";
-  ASSERT_TRUE(chooseInDialog(dialog, csv)) << "the open-file dialog did not take the file";
+  ASSERT_TRUE(chooseFileInDialog(dialog, csv)) << "the open-file dialog did not take the file";
   ASSERT_TRUE(answerWithEnter(nextDialog())) << "no merge-or-replace question";  // Enter: 是, merge
   ASSERT_TRUE(answerWithEnter(nextDialog())) << "no message after the import";
   const POINT box = closeBoxOf(settings);

@@ -74,21 +74,12 @@ class Pictures : public EndToEnd {
     return panel;
   }
 
-  // Right click on the slot's box, then the file's name put into the open-file dialog's name box and its
-  // Open button clicked. Keys typed into the first dialog on a fresh display are sometimes lost, so the name
-  // goes in by WM_SETTEXT; should the click be lost too, the button's command is sent.
+  // Right click on the slot's box, then the file chosen in the open-file dialog.
   bool fillThroughDialog(HWND panel, int slot, const std::wstring& file) {
     if (!rightClick(centre(windowRect(GetDlgItem(panel, slot))))) return false;
     HWND dialog = nullptr;
     if (!waitUntil([&] { return (dialog = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; })) return false;
-    HWND name = nullptr;
-    if (!waitUntil([&] { return (name = focusOfThread(dialog)) != nullptr; })) return false;
-    SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
-    if (HWND open = GetDlgItem(dialog, IDOK); open && leftClick(centre(windowRect(open))) &&
-                                              waitUntil([&] { return !IsWindow(dialog); }, 5000))
-      return true;
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    return waitUntil([&] { return !IsWindow(dialog); });
+    return chooseFileInDialog(dialog, file);
   }
 
   std::wstring sources_, png_, gif_;

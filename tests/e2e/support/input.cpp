@@ -66,4 +66,15 @@ void sendKeys(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.si
 
 void tapKey(WORD vk) { sendKeys({keyInput(vk, false), keyInput(vk, true)}); }
 
+bool chooseFileInDialog(HWND dialog, const std::wstring& file) {
+  HWND name = nullptr;
+  if (!waitUntil([&] { return (name = focusOfThread(dialog)) != nullptr; })) return false;
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+  if (HWND open = GetDlgItem(dialog, IDOK);
+      open && leftClick(centre(windowRect(open))) && waitUntil([&] { return !IsWindow(dialog); }, 5000))
+    return true;
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return waitUntil([&] { return !IsWindow(dialog); });
+}
+
 }  // namespace e2e

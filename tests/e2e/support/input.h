@@ -25,4 +25,9 @@ INPUT keyInput(WORD vk, bool up);
 void sendKeys(std::vector<INPUT> inputs);
 void tapKey(WORD vk);
 
+// Puts a file's name into an open or save dialog's name box and clicks its OK button; true once the dialog has
+// closed. Keys typed into the first dialog on a fresh display are sometimes lost, so the name goes in by
+// WM_SETTEXT; should the click be lost too, the button's command is sent.
+bool chooseFileInDialog(HWND dialog, const std::wstring& file);
+
 }  // namespace e2e
