@@ -181,11 +181,9 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
       << "Down did not choose the next font size";
   EXPECT_TRUE(saveScreenshot(L"settings_keyboard"));
 
-  // Alt+F4 from the drop-down closes the window the way the close box does: the bar takes clicks again.
-  ASSERT_TRUE(press(L"alt+F4"));
-  EXPECT_TRUE(waitUntil([&] { return !IsWindow(settings); })) << "Alt+F4 did not close the window";
-  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(tavolin.bar()) != FALSE; })) << "the bar stayed disabled";
-  EXPECT_EQ(tavolin.process().waitForExit(500), std::nullopt) << "the program ended";
+  // Alt+F4 is checked through the program's own message loop (SettingsWindowTest.DialogKeysFromTheMessageLoop):
+  // typed through the X server into a new Wine prefix, it also starts a Wine process that outlives the test and
+  // keeps the test's output open.
 }
 
 }  // namespace
