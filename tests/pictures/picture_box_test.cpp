@@ -7,6 +7,7 @@
 
 #include "core/ui.h"
 #include "image_files.h"
+#include "pictures/picture_fixtures.h"
 
 namespace {
 
@@ -65,25 +66,8 @@ class PictureBoxTest : public ::testing::Test {
     if (panel_) DestroyWindow(panel_);
   }
 
-  // What the box shows, through WM_PRINTCLIENT into a bitmap of its client size: 0xRRGGBB, top row first.
-  std::vector<uint32_t> shown() const {
-    RECT client;
-    GetClientRect(box_, &client);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(box_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + client.right * client.bottom);
-    for (uint32_t& p : pixels) p &= 0xFFFFFF;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
-  }
+  // What the box shows: 0xRRGGBB, top row first.
+  std::vector<uint32_t> shown() const { return picture_fixtures::printedPixels(box_); }
   uint32_t shownAt(double fx, double fy) const {
     RECT client;
     GetClientRect(box_, &client);

@@ -70,24 +70,31 @@ inline void removeFolder(const std::wstring& folder) {
 }
 
 
-// What the box shows at a point given as fractions of its width and height, through WM_PRINTCLIENT: 0xRRGGBB.
-inline uint32_t shownAt(HWND box, double fx, double fy) {
+// What a window shows, through WM_PRINTCLIENT into a bitmap of its client size: 0xRRGGBB, top row first.
+inline std::vector<uint32_t> printedPixels(HWND window) {
   RECT client;
-  GetClientRect(box, &client);
+  GetClientRect(window, &client);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   GdiFlush();
-  const int x = static_cast<int>(fx * client.right), y = static_cast<int>(fy * client.bottom);
-  const uint32_t pixel = static_cast<const uint32_t*>(bits)[y * client.right + x] & 0xFFFFFF;
+  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + client.right * client.bottom);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  return pixel;
+  return pixels;
+}
+
+// What the box shows at a point given as fractions of its width and height: 0xRRGGBB.
+inline uint32_t shownAt(HWND box, double fx, double fy) {
+  RECT client;
+  GetClientRect(box, &client);
+  return printedPixels(box)[static_cast<int>(fy * client.bottom) * client.right + static_cast<int>(fx * client.right)];
 }
 
 // The names of the files in a folder, sorted.
