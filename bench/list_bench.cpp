@@ -1,6 +1,7 @@
-// Time to create and show the phrase list over a store of 10 000 phrases, and to fill it again through the
-// coordinator (the store read, the rows handed over, the list placed), each until the window has painted.
-// The refill is split into its parts, and the filter's index, built once the list has painted, is timed too.
+// Time to create and show the phrase list over a store of 10 000 phrases, to show it again, and to fill it
+// again through the coordinator (the store read, the rows handed over, the list placed), each until the
+// window has painted. The refill is split into its parts, and the filter's index, built once the list has
+// painted, is timed too.
 #include <windows.h>
 
 #include <algorithm>
@@ -31,24 +32,22 @@ std::wstring makeStore(const std::wstring& folder) {
   const std::wstring path = folder + L"\\Tvl.edb";
   DeleteFileW(path.c_str());
   PhraseStore::create(path);
+  std::vector<csv_phrases::Row> rows;
+  for (int i = 1; i <= kPhrases; ++i)
+    rows.push_back({"", text::toUtf8(L"第" + std::to_wstring(i) + L"条：您好，您的订单已发货，请注意查收，谢谢惠顾！")});
   PhraseStore store;
   store.open(path);
-  for (int i = 1; i <= kPhrases; ++i)
-    store.append(text::toUtf8(L"第" + std::to_wstring(i) + L"条：您好，您的订单已发货，请注意查收，谢谢惠顾！"));
+  store.importRows(rows, PhraseStore::ImportMode::replace);
   store.close();
   return path;
 }
 
-// The store read as the coordinator reads it for a refill.
+// The store read as the coordinator reads it for a refill: every phrase in one read, made wide.
 std::vector<std::wstring> readStore(const std::wstring& path) {
-  std::vector<std::wstring> phrases;
   PhraseStore store;
-  if (!store.open(path, true)) return phrases;
-  phrases.reserve(static_cast<size_t>(store.recordCount()));
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    phrases.push_back(text::fromUtf8(store.read()));
-  }
+  if (!store.open(path, true)) return {};
+  std::vector<std::wstring> phrases;
+  for (const PhraseStore::Phrase& phrase : store.allPhrases()) phrases.push_back(text::fromUtf8(phrase.text));
   return phrases;
 }
 
@@ -74,8 +73,20 @@ int main() {
   const double created = nowMs() - start;
   const MonitorArea screen = currentMonitors().front();
 
-  std::vector<double> read, fill, paint, whole, changed, index;
+  std::vector<double> shown, reloaded, read, fill, paint, whole, changed, index;
   for (int i = 0; i < kRuns; ++i) {
+    // F4 twice: hidden, then shown again with the rows it has.
+    app.toggleList();
+    const double s0 = nowMs();
+    app.toggleList();
+    paintNow(list.window());
+    shown.push_back(nowMs() - s0);
+    // What the coordinator does when the store changed.
+    const double r0 = nowMs();
+    app.reloadPhrases();
+    paintNow(list.window());
+    reloaded.push_back(nowMs() - r0);
+
     const double t0 = nowMs();
     std::vector<std::wstring> phrases = readStore(path);
     const double t1 = nowMs();
@@ -101,6 +112,8 @@ int main() {
   }
   std::printf("list_bench: %d phrases, rows shown %d\n", kPhrases, static_cast<int>(list.rows().size()));
   std::printf("  create and show the list: %.1f ms\n", created);
+  std::printf("  show the list again (median of %d): %.1f ms\n", kRuns, median(shown));
+  std::printf("  reload from the store through the coordinator (median): %.1f ms\n", median(reloaded));
   std::printf("  refill, same count (median of %d): %.1f ms = store read %.1f + rows and place %.1f + paint %.1f\n", kRuns,
               median(whole), median(read), median(fill), median(paint));
   std::printf("  refill without the store read, one row fewer (median): %.1f ms\n", median(changed));

@@ -109,7 +109,7 @@ void App::showList() {
     list_ = PhraseList::create(*this);
     if (!list_) return;
     list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
-    refillList();
+    reloadPhrases();
   }
   list_->setReorderMode(false);
   if (bar_) list_->placeBeside(bar_->rect(), monitorOfBar(bar_->rect()));
@@ -126,7 +126,7 @@ void App::hideList() {
 
 // The store must hold the order the list last showed before it is read again. One read takes every phrase;
 // with most-used first the rows are ordered by their sends, ties in the stored order.
-void App::refillList() {
+void App::reloadPhrases() {
   if (!list_) return;
   order_saver::finish();
   if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
@@ -139,20 +139,26 @@ void App::refillList() {
       groups = store.groups();
     }
   }
-  if (preferences_.mostUsedFirst)
+  if (sortedByUse())
     std::stable_sort(stored.begin(), stored.end(),
                      [](const PhraseStore::Phrase& a, const PhraseStore::Phrase& b) { return a.useCount > b.useCount; });
   std::vector<std::wstring> phrases;
   phrases.reserve(stored.size());
+  for (const PhraseStore::Phrase& phrase : stored) phrases.push_back(text::fromUtf8(phrase.text));
   rowIds_.clear();
-  rowsAreRecords_ = !preferences_.mostUsedFirst;
+  rowsAreRecords_ = !sortedByUse();
   std::vector<std::wstring> groupNames;
-  for (const PhraseStore::Group& group : groups) groupNames.push_back(text::fromUtf8(group.name));
+  std::map<long long, int> indexOfGroup;
+  for (const PhraseStore::Group& group : groups) {
+    indexOfGroup.emplace(group.id, static_cast<int>(groupNames.size()));
+    groupNames.push_back(text::fromUtf8(group.name));
+  }
   std::vector<int> groupOfRow;
-  for (PhraseStore::Phrase& phrase : stored) {
-    const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == phrase.groupId; });
-    groupOfRow.push_back(static_cast<int>(group - groups.begin()));
-    phrases.push_back(text::fromUtf8(phrase.text));
+  groupOfRow.reserve(stored.size());
+  rowIds_.reserve(stored.size());
+  for (const PhraseStore::Phrase& phrase : stored) {
+    const auto group = indexOfGroup.find(phrase.groupId);
+    groupOfRow.push_back(group == indexOfGroup.end() ? 0 : group->second);
     rowIds_.push_back(phrase.id);
     // A text rewrite moves texts between rows and would leave each count with another phrase.
     if (phrase.groupId != PhraseStore::kDefaultGroup || phrase.useCount > 0) rowsAreRecords_ = false;
@@ -189,7 +195,7 @@ void App::rowChosen(int row) {
     PhraseStore store;
     if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
     rowsAreRecords_ = false;  // a count now belongs to this id: a text rewrite would leave it with another phrase
-    if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) refillList();
+    if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) reloadPhrases();
   }
   if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
 }
@@ -247,7 +253,7 @@ void App::deleteRequested(int row) {
     }
     if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
   }
-  refillList();
+  reloadPhrases();
   placeWindows();
 }
 
@@ -276,11 +282,20 @@ void App::saveOrderById(const std::vector<std::wstring>& rows) {
   rowIds_ = std::move(ids);
 }
 
+// With most-used first the list shows the stored order while it is reordered: a drag changes that order,
+// and the rows are put back in the order of use when reordering ends.
+bool App::sortedByUse() const { return preferences_.mostUsedFirst && !(list_ && list_->inReorderMode()); }
+
+void App::reorderStarted() {
+  if (preferences_.mostUsedFirst) reloadPhrases();
+}
+
 void App::orderChanged(const std::vector<std::wstring>& rows) {
   if (rowsAreRecords_)
     order_saver::save(databasePath_, rows);
   else
     saveOrderById(rows);
+  if (preferences_.mostUsedFirst) reloadPhrases();
 }
 
 void App::menuClosed() { keepTopmostOrder(); }
@@ -375,7 +390,7 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
       break;
     case P::mostUsedFirst:
       saved = writeMostUsedFirst(settingsPath_, now.mostUsedFirst);
-      refillList();
+      reloadPhrases();
       break;
   }
   if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
@@ -386,7 +401,7 @@ void App::dataRestored() {}
 void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);
   if (!list_) return;
-  if (phrasesChanged) refillList();
+  if (phrasesChanged) reloadPhrases();
   if (phrasesChanged || layoutChanged) placeWindows();
 }
 

@@ -32,6 +32,9 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void togglePicturePanel();
   void openSettings();
 
+  // Reads the store again into the list, when there is one (the store changed).
+  void reloadPhrases();
+
   // For the message loop: keyboard navigation inside the settings window.
   bool isDialogMessage(MSG& msg);
 
@@ -55,6 +58,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void rowChosen(int row) override;
   void editRequested(int row) override;
   void deleteRequested(int row) override;
+  void reorderStarted() override;
   void orderChanged(const std::vector<std::wstring>& rows) override;
   void menuClosed() override;
   void searchRequested() override;
@@ -69,9 +73,9 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void exitRequested() override;
 
   bool settingsOpen() const { return settings_ && settings_->isOpen(); }
+  bool sortedByUse() const;
   void showList();
   void hideList();
-  void refillList();
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
   void bringStoreInLine();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "core/diagnostics.h"
 #include "core/files.h"
@@ -93,8 +94,11 @@ SqliteConnection connect(const std::wstring& path, bool create) {
   // A commit returns once the journal and the database are on the disk; the journal (SQLite's default mode)
   // is then deleted, so the data folder and a backup of it hold the store alone. A foreign file's schema runs
   // no functions of ours. Another program holding the file makes a change wait a moment, then fail.
+  // Pages are read through a mapping of the file: under Wine each read of a page costs tens of
+  // microseconds, ten times the read of the whole list through the mapping. Writes still go through the
+  // file (and the journal) as before.
   sqlite3_busy_timeout(raw, 1000);
-  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF;")) return nullptr;
+  if (!exec(raw, "PRAGMA synchronous = FULL; PRAGMA trusted_schema = OFF; PRAGMA mmap_size = 67108864;")) return nullptr;
   return db;
 }
 
@@ -475,20 +479,40 @@ std::vector<PhraseStore::Group> PhraseStore::groups() const {
   return result;
 }
 
+// The rows are read in the table's own order and put in list order here: SQLite would sort the texts along
+// with their keys in a temporary tree, which takes ten times the read.
 std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
   std::vector<Phrase> result;
   if (!open_ || !connection()) return result;
-  Statement statement = prepare(db_.get(),
-                                "SELECT p.id, p.group_id, p.text, p.use_count FROM phrases AS p"
-                                " JOIN groups AS g ON g.id = p.group_id ORDER BY g.position, g.id, p.position");
+  std::unordered_map<long long, size_t> rankOfGroup;
+  Statement groupRows = prepare(db_.get(), "SELECT id FROM groups ORDER BY position, id");
+  while (groupRows && sqlite3_step(groupRows.get()) == SQLITE_ROW)
+    rankOfGroup.emplace(sqlite3_column_int64(groupRows.get(), 0), rankOfGroup.size());
+  struct Key {
+    size_t group;
+    long long position;
+  };
+  std::vector<Key> keys;
+  Statement statement = prepare(db_.get(), "SELECT id, group_id, position, text, use_count FROM phrases");
   while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
     sqlite3_stmt* row = statement.get();
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
-    const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
-    result.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(stored.substr(0, stored.find('\0'))),
-                      sqlite3_column_int64(row, 3)});
+    const long long groupId = sqlite3_column_int64(row, 1);
+    const auto group = rankOfGroup.find(groupId);
+    if (group == rankOfGroup.end()) continue;  // a row of no group is in no list
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 3));
+    const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 3)));
+    keys.push_back({group->second, sqlite3_column_int64(row, 2)});
+    result.push_back({sqlite3_column_int64(row, 0), groupId, std::string(stored.substr(0, stored.find('\0'))), sqlite3_column_int64(row, 4)});
   }
-  return result;
+  std::vector<size_t> order(result.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return keys[a].group != keys[b].group ? keys[a].group < keys[b].group : keys[a].position < keys[b].position;
+  });
+  std::vector<Phrase> sorted;
+  sorted.reserve(result.size());
+  for (size_t i : order) sorted.push_back(std::move(result[i]));
+  return sorted;
 }
 
 bool PhraseStore::countUse(long long phraseId) {

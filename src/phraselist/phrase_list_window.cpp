@@ -197,6 +197,7 @@ void PhraseList::onCreate() {
   column.mask = LVCF_WIDTH;
   column.cx = 346;
   SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  columnWidth_ = column.cx;
   SetWindowTheme(list_, L"Explorer", nullptr);
   SetWindowSubclass(list_, listProcedure, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
 
@@ -263,8 +264,7 @@ void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
     textRect.left = numberRect.right;
   }
   SetTextColor(dc, kTextColour);
-  const int columnWidth = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
-  textRect.right = std::min<LONG>(textRect.right, rc.left + columnWidth);
+  textRect.right = std::min<LONG>(textRect.right, rc.left + columnWidth_);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
 }
@@ -372,9 +372,21 @@ void PhraseList::placeBeside(const RECT& bar, const MonitorArea& monitor) {
   in.stripHeight = stripHeight() + tabsHeight();
   in.currentListHeight = current.bottom - current.top;
   const ListPlacement p = computeListPlacement(in);
-  SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(list_, nullptr, 1, 1 + stripHeight() + tabsHeight(), p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
+  // Under Wine every one of these costs milliseconds even when it changes nothing (the list view lays out
+  // and draws its scroll bar again), and a refill places the list each time.
+  const RECT window{p.left, p.top, p.left + p.width, p.top + p.height};
+  RECT now{};
+  GetWindowRect(window_, &now);
+  if (!EqualRect(&now, &window)) SetWindowPos(window_, nullptr, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT control{1, 1 + stripHeight() + tabsHeight(), 1 + p.listWidth, 1 + stripHeight() + tabsHeight() + p.listHeight};
+  RECT controlNow = current;
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&controlNow), 2);
+  if (!EqualRect(&controlNow, &control))
+    SetWindowPos(list_, nullptr, control.left, control.top, p.listWidth, p.listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (p.columnWidth != columnWidth_) {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, p.columnWidth);
+    columnWidth_ = p.columnWidth;
+  }
 }
 
 int PhraseList::selectedRow() const {
@@ -567,7 +579,10 @@ void PhraseList::setReorderMode(bool on) {
   reorderMode_ = on;
   if (HMENU menu = GetSubMenu(menuBar_.get(), 0))
     ModifyMenuW(menu, kIdReorder, MF_BYCOMMAND | MF_STRING, kIdReorder, on ? L"结束排序" : L"开启排序");
-  if (on) return;
+  if (on) {
+    events_.reorderStarted();
+    return;
+  }
   endDrag();
   events_.orderChanged(phrases_);
 }
@@ -587,11 +602,10 @@ void PhraseList::beginDrag(int y) {
   dragging_ = true;
   if (IsWindowVisible(label_)) return;
   SetWindowTextW(label_, phrases_[static_cast<size_t>(shown_[static_cast<size_t>(row)])].c_str());
-  const int width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
   RECT rc;
   GetWindowRect(list_, &rc);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rc), 2);
-  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + scaled(kLabelOffset), width, scaled(kLabelHeight), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(label_, HWND_TOP, rc.left, rc.top + y + scaled(kLabelOffset), columnWidth_, scaled(kLabelHeight), SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void PhraseList::moveDragLabel(int y) {

@@ -55,6 +55,7 @@ class PhraseList final : public Window<PhraseList> {
     virtual void rowChosen(int row) = 0;
     virtual void editRequested(int row) = 0;
     virtual void deleteRequested(int row) = 0;
+    virtual void reorderStarted() = 0;  // the rows may be given again, in the order a drag is to change
     virtual void orderChanged(const std::vector<std::wstring>& rows) = 0;  // reorder mode ended
     virtual void menuClosed() = 0;
     virtual void searchRequested() = 0;  // the search strip was clicked while not searching
@@ -198,7 +199,8 @@ class PhraseList final : public Window<PhraseList> {
   int fontSize_ = 0;
   int appliedFontSize_ = 0;
   int widthStep_ = 1;
-  int rowHeight_ = 17;  // the height the rows are measured with until a font size of the table is set
+  int rowHeight_ = 17;
+  int columnWidth_ = 0;  // as last set on the control  // the height the rows are measured with until a font size of the table is set
   bool pointerInside_ = false;
   bool leftPressed_ = false;
   bool rightPressed_ = false;

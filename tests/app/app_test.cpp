@@ -423,3 +423,25 @@ TEST(App, SendsStayWithTheirPhraseThroughAReorder) {
   ASSERT_TRUE(store.open(data.databasePath(), true));
   for (const PhraseStore::Phrase& p : store.allPhrases()) EXPECT_EQ(p.useCount, p.text == "4" ? 1 : 0) << p.text;
 }
+
+// With most-used first, reorder mode shows the stored order and a drag changes only that: the order of use
+// never becomes the stored order, and the rows go back to the order of use when reordering ends.
+TEST(App, ReorderingWithMostUsedFirstChangesTheStoredOrderOnly) {
+  TypingWindow typing;
+  TestDataFolder data;
+  data.writePhrases(kFour);
+  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  ASSERT_TRUE(writeMostUsedFirst(data.settingsPath(), true));
+  App app(data.path());
+  PhraseList* list = startWithList(app);
+  ASSERT_TRUE(list);
+  sendByClick(*list, typing, 3);  // "4" leads from now on
+  ASSERT_EQ(shownRows(*list), (std::vector<std::wstring>{L"4", L"1", L"2", L"3"}));
+  list->setReorderMode(true);
+  EXPECT_EQ(shownRows(*list), kFour) << "the stored order, which the drag changes";
+  list->moveRow(2, 0);  // "3" first
+  list->setReorderMode(false);
+  order_saver::finish();
+  EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"3", L"1", L"2", L"4"}));
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"4", L"3", L"1", L"2"})) << "the order of use again";
+}

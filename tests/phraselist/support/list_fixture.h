@@ -18,10 +18,12 @@ struct RecordedListEvents final : PhraseList::Events {
   int menusClosed = 0;
   int searchesRequested = 0;
   int hidesRequested = 0;
+  int reordersStarted = 0;
 
   void rowChosen(int row) override { chosen.push_back(row); }
   void editRequested(int row) override { edits.push_back(row); }
   void deleteRequested(int row) override { deletes.push_back(row); }
+  void reorderStarted() override { ++reordersStarted; }
   void orderChanged(const std::vector<std::wstring>& rows) override { orders.push_back(rows); }
   void menuClosed() override { ++menusClosed; }
   void searchRequested() override { ++searchesRequested; }
