@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -540,26 +541,49 @@ bool PhraseStore::deletePhrase(long long phraseId) {
          });
 }
 
+// Only the phrases whose place changes are written, so a drag over a few rows of a long list writes those
+// rows alone. Every group ends numbered 1, 2, ... (which closes up the positions deletes left vacant).
 bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
   return writable() && changeGroups([&](sqlite3* db) {
-           // Every position goes negative first, so no new position meets an old one in the unique index.
-           if (!exec(db, "UPDATE phrases SET position = -position")) return false;
-           Statement statement = prepare(db,
-                                         "UPDATE phrases SET position ="
-                                         " (SELECT max(0, coalesce(max(o.position), 0)) + 1 FROM phrases AS o WHERE o.group_id = phrases.group_id)"
-                                         " WHERE id = ? AND position < 0");
-           if (!statement) return false;
-           for (long long id : phraseIds) {
-             sqlite3_reset(statement.get());
-             if (sqlite3_bind_int64(statement.get(), 1, id) != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+           struct Row {
+             long long id, group, position;
+           };
+           std::vector<Row> rows;
+           std::unordered_map<long long, size_t> indexOfId;
+           Statement all = prepare(db, "SELECT id, group_id, position FROM phrases ORDER BY group_id, position");
+           int status = SQLITE_ERROR;
+           while (all && (status = sqlite3_step(all.get())) == SQLITE_ROW) {
+             indexOfId.emplace(sqlite3_column_int64(all.get(), 0), rows.size());
+             rows.push_back({sqlite3_column_int64(all.get(), 0), sqlite3_column_int64(all.get(), 1), sqlite3_column_int64(all.get(), 2)});
            }
-           return exec(db,
-                       "UPDATE phrases SET position = placed.n FROM"
-                       " (SELECT p.id, (SELECT max(0, coalesce(max(o.position), 0)) FROM phrases AS o WHERE o.group_id = p.group_id)"
-                       "  + row_number() OVER (PARTITION BY p.group_id ORDER BY p.position DESC) AS n"
-                       "  FROM phrases AS p WHERE p.position < 0) AS placed"
-                       " WHERE phrases.id = placed.id;"
-                       "DELETE FROM vacant_positions;");
+           if (status != SQLITE_DONE) return false;
+           // Each group's rows in their new order: those given, then those left out as they were.
+           std::map<long long, std::vector<size_t>> newOrder;
+           std::vector<bool> placed(rows.size(), false);
+           for (long long id : phraseIds) {
+             const auto found = indexOfId.find(id);
+             if (found == indexOfId.end() || placed[found->second]) continue;
+             placed[found->second] = true;
+             newOrder[rows[found->second].group].push_back(found->second);
+           }
+           for (size_t i = 0; i < rows.size(); ++i)
+             if (!placed[i]) newOrder[rows[i].group].push_back(i);
+           std::vector<std::pair<long long, long long>> moves;  // id, new position
+           for (const auto& [group, order] : newOrder)
+             for (size_t n = 0; n < order.size(); ++n)
+               if (rows[order[n]].position != static_cast<long long>(n) + 1) moves.emplace_back(rows[order[n]].id, static_cast<long long>(n) + 1);
+           // The moved rows take their new positions negated first: within a group they trade positions among
+           // themselves, so no new position meets an old one in the unique index.
+           Statement place = prepare(db, "UPDATE phrases SET position = ?2 WHERE id = ?1");
+           if (!place) return false;
+           for (long long sign : {-1LL, 1LL})
+             for (const auto& [id, position] : moves) {
+               sqlite3_reset(place.get());
+               if (sqlite3_bind_int64(place.get(), 1, id) != SQLITE_OK || sqlite3_bind_int64(place.get(), 2, sign * position) != SQLITE_OK ||
+                   sqlite3_step(place.get()) != SQLITE_DONE)
+                 return false;
+             }
+           return exec(db, "DELETE FROM vacant_positions");
          });
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "support/temp_folder.h"
@@ -78,6 +81,53 @@ TEST_F(PhraseGroupsTest, DeletingByIdKeepsTheRecordNumbersRight) {
   ASSERT_TRUE(store.reorder({store.allPhrases().at(1).id}));
   ASSERT_TRUE(store.close());
   EXPECT_EQ(texts(), (std::vector<std::string>{"a3", "a2", "b1", "b2"})) << "phrases left out follow in their order";
+}
+
+// Orders that move one row far, every row, or rows of both groups at once; each lands whole, and the
+// records (the default group's) follow it.
+TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
+  Rows more;
+  for (int i = 3; i <= 40; ++i) more.push_back({"", "a" + std::to_string(i)});
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.importRows(more, PhraseStore::ImportMode::merge));
+    ASSERT_TRUE(store.close());
+  }
+  std::vector<std::string> expected = texts();
+  const auto apply = [&](std::vector<std::string> order) {
+    std::vector<long long> ids;
+    for (const std::string& t : order) ids.push_back(idOf(t));
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.reorder(ids));
+    ASSERT_TRUE(store.close());
+    expected = std::move(order);
+  };
+  struct Shape {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> change;
+  };
+  const Shape shapes[] = {
+      {"last of the group first", [](auto& v) { std::rotate(v.begin(), v.begin() + 39, v.begin() + 40); }},
+      {"first to the last", [](auto& v) { std::rotate(v.begin(), v.begin() + 1, v.begin() + 40); }},
+      {"every row reversed", [](auto& v) { std::reverse(v.begin(), v.begin() + 40); }},
+      {"both groups swapped inside", [](auto& v) {
+         std::swap(v[0], v[20]);
+         std::swap(v[40], v[41]);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    std::vector<std::string> order = expected;
+    shape.change(order);
+    apply(order);
+    EXPECT_EQ(texts(), expected) << shape.name;
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path, true));
+    ASSERT_EQ(store.recordCount(), 40) << shape.name;
+    store.goTo(40);
+    EXPECT_EQ(store.read(), expected[39]) << shape.name;
+  }
 }
 
 }  // namespace
