@@ -221,14 +221,8 @@ std::wstring App::phraseOfRow(int row) const {
 
 void App::editRequested(int row) {
   bringStoreInLine();
-  int record = row + 1;
-  if (!rowsAreRecords_) {
-    PhraseStore store;
-    record = store.open(databasePath_, true) ? store.recordOf(idOfRow(row)) : 0;
-  }
-  const std::wstring phrase = phraseOfRow(row);
   openSettings();
-  if (SettingsWindow* settings = this->settings(); settings && record > 0) settings->pointAt(record - 1, phrase);
+  if (SettingsWindow* settings = this->settings()) settings->pointAt(idOfRow(row));
 }
 
 void App::deleteRequested(int row) {

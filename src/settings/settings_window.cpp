@@ -17,7 +17,7 @@ using namespace settings_ids;
 namespace {
 
 constexpr int kWindowWidth = 684;
-constexpr int kWindowHeight = 450;  // 414 and the row of most-used first, import and export
+constexpr int kWindowHeight = 486;  // 414, the row of most-used first, import and export, and the groups' row
 
 // The frame label's text is laid out in cells: 29 single-byte columns by 27 lines.
 constexpr int kFrameLines = 27;
@@ -334,6 +334,7 @@ void SettingsWindow::createControls() {
   c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
   SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   createTransferRow();
+  createGroupRow();
 }
 
 // Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
@@ -370,21 +371,80 @@ void SettingsWindow::setEditorFontSize(int points) {
   editorFont_ = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
 }
 
-void SettingsWindow::fillNumberList(int recordCount) {
+// The numbers 1, 2, ... of every phrase in list order; the entries keep the phrases' ids.
+void SettingsWindow::fillNumberList(const std::vector<PhraseStore::Phrase>& phrases) {
   HWND list = controls_.组合框_序号;
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (int n = 1; n <= recordCount; ++n) addEntry(list, text::decimal(n), n);
+  entryIds_.clear();
+  for (const PhraseStore::Phrase& phrase : phrases) {
+    entryIds_.push_back(phrase.id);
+    const int n = static_cast<int>(entryIds_.size());
+    addEntry(list, text::decimal(n), n);
+  }
+}
+
+// The number entry of the phrase; -1 when the list has none.
+int SettingsWindow::entryOf(long long phraseId) const {
+  const auto at = std::find(entryIds_.begin(), entryIds_.end(), phraseId);
+  return at == entryIds_.end() ? -1 : static_cast<int>(at - entryIds_.begin());
+}
+
+// The phrase of the selected number entry; 0 when none is selected.
+long long SettingsWindow::selectedPhraseId() const {
+  const int position = selectedPosition(controls_.组合框_序号);
+  return position >= 0 && static_cast<size_t>(position) < entryIds_.size() ? entryIds_[static_cast<size_t>(position)] : 0;
+}
+
+void SettingsWindow::showPhrase(const PhraseStore::Phrase& phrase) {
+  setEditorText(text::fromUtf8(phrase.text));
+  chooseGroup(phrase.groupId);
+}
+
+// The groups in their order; the chooser keeps naming the group it named when that group is still there,
+// else the default group.
+void SettingsWindow::fillGroupChooser(const std::vector<PhraseStore::Group>& groups) {
+  const long long kept = chosenGroup();
+  HWND chooser = controls_.group;
+  SendMessageW(chooser, CB_RESETCONTENT, 0, 0);
+  groups_ = groups;
+  for (const PhraseStore::Group& group : groups_)
+    SendMessageW(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::fromUtf8(group.name).c_str()));
+  const bool keptThere = std::any_of(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == kept; });
+  chooseGroup(keptThere ? kept : PhraseStore::kDefaultGroup);
+}
+
+void SettingsWindow::chooseGroup(long long groupId) {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  selectEntry(controls_.group, at == groups_.end() ? -1 : static_cast<int>(at - groups_.begin()));
+}
+
+// The group the chooser names; the default group when it names none.
+long long SettingsWindow::chosenGroup() const {
+  const int position = selectedPosition(controls_.group);
+  return position >= 0 && static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)].id
+                                                                           : PhraseStore::kDefaultGroup;
+}
+
+// Fills the numbers from the phrases just read and shows the one at `position`, clamped like any selection.
+void SettingsWindow::showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position) {
+  fillNumberList(phrases);
+  selectEntry(controls_.组合框_序号, position);
+  const int shown = selectedPosition(controls_.组合框_序号);
+  if (shown >= 0)
+    showPhrase(phrases[static_cast<size_t>(shown)]);
+  else
+    setEditorText(L"");
 }
 
 // The first phrase in the editor and the numbers of all; a store that cannot be read leaves both empty.
 void SettingsWindow::showStoreFromStart() {
   PhraseStore store;
   store.open(places_.databasePath, true);
-  fillNumberList(store.recordCount());
-  store.goTo(1);
-  setEditorText(text::fromUtf8(store.read()));
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const std::vector<PhraseStore::Group> groups = store.groups();
   store.close();
-  selectEntry(controls_.组合框_序号, 0);
+  fillGroupChooser(groups);
+  showPhrases(phrases, 0);
 }
 
 void SettingsWindow::showInitialState() {
@@ -406,10 +466,16 @@ void SettingsWindow::showInitialState() {
   focusEditor();
 }
 
-void SettingsWindow::pointAt(int row, const std::wstring& phrase) {
+void SettingsWindow::pointAt(long long phraseId) {
   if (!window_) return;
-  selectEntry(controls_.组合框_序号, row);
-  setEditorText(phrase);
+  PhraseStore store;
+  if (!store.open(places_.databasePath, true)) return;
+  const auto phrase = store.phrase(phraseId);
+  if (!phrase) return;
+  if (entryOf(phraseId) < 0) fillNumberList(store.allPhrases());  // the store changed since the window read it
+  store.close();
+  selectEntry(controls_.组合框_序号, entryOf(phraseId));
+  showPhrase(*phrase);
 }
 
 // Escape in the edit box does nothing: once it has seen dialog keys, a multi-line edit box closes its
@@ -447,9 +513,12 @@ void SettingsWindow::stepFocus(bool backwards) {
 void SettingsWindow::onNumberChosen() {
   PhraseStore store;
   store.open(places_.databasePath, true);
-  store.goTo(selectedPosition(controls_.组合框_序号) + 1);
-  setEditorText(text::fromUtf8(store.read()));
+  const auto phrase = store.phrase(selectedPhraseId());
   store.close();
+  if (phrase)
+    showPhrase(*phrase);
+  else
+    setEditorText(L"");
 }
 
 // The store work of each edit runs from open to close first; the window changes only once the store has
@@ -462,66 +531,60 @@ void SettingsWindow::addPhrase() {
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath) && store.append(text::toUtf8(phrase));
-  const int count = store.recordCount();
-  store.goTo(count);
-  const std::string stored = store.read();
-  saved = store.close() && saved;
+  const auto added = store.open(places_.databasePath) ? store.appendPhrase(chosenGroup(), text::toUtf8(phrase)) : std::nullopt;
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const bool saved = store.close() && added;
   if (!saved) {
     showMessage(kSaveFailed, L"【添加】", MB_ICONERROR);
     focusEditor();
     return;
   }
-  fillNumberList(count);
-  selectEntry(controls_.组合框_序号, count - 1);
-  setEditorText(text::fromUtf8(stored));
+  const auto at = std::find_if(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == *added; });
+  showPhrases(phrases, static_cast<int>(at - phrases.begin()));
   showMessage(L"添加成功！", L"【添加】");
   focusEditor();
   phrasesChanged_ = true;
 }
 
 void SettingsWindow::modifyPhrase() {
-  const int record = selectedValue(controls_.组合框_序号);
-  if (record == -1) {
+  const long long id = selectedPhraseId();
+  if (id == 0) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath);
-  store.goTo(record);
-  saved = store.modify(text::toUtf8(editorText())) && saved;
+  bool saved = store.open(places_.databasePath) && store.modifyPhrase(id, text::toUtf8(editorText()), chosenGroup());
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
   saved = store.close() && saved;
   focusEditor();
   if (!saved) {
     showMessage(kSaveFailed, L"【修改】", MB_ICONERROR);
     return;
   }
+  // Moved into another group, the phrase has another number.
+  fillNumberList(phrases);
+  selectEntry(controls_.组合框_序号, entryOf(id));
   showMessage(L"修改成功！", L"【修改】", MB_ICONINFORMATION);
   phrasesChanged_ = true;
 }
 
 void SettingsWindow::deletePhrase() {
-  const int record = selectedValue(controls_.组合框_序号);
-  if (record == -1) {
+  const int position = selectedPosition(controls_.组合框_序号);
+  const long long id = selectedPhraseId();
+  if (id == 0) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath);
-  store.goTo(record);
-  saved = store.markDeleted() && store.purge() && saved;
-  const int count = store.recordCount();
-  store.goTo(record > count ? record - 1 : record);
-  const std::string shown = store.read();
+  bool saved = store.open(places_.databasePath) && store.deletePhrase(id);
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
   saved = store.close() && saved;
   if (!saved) {
     focusEditor();
     showMessage(kSaveFailed, L"【删除】", MB_ICONERROR);
     return;
   }
-  fillNumberList(count);
-  selectEntry(controls_.组合框_序号, record - 1);
-  setEditorText(text::fromUtf8(shown));
+  showPhrases(phrases, position);  // the phrase that took its number, or the last one
   focusEditor();
   showMessage(L"已删除！", L"【删除】");
   phrasesChanged_ = true;
@@ -646,6 +709,15 @@ void SettingsWindow::createTransferRow() {
   controls_.mostUsedFirst = createCheckBox(kMostUsedFirst, L"常用优先", 12, 386, 93, 16);
   createButton(kImport, L"导入", 350, 382, 57, 24);
   createButton(kExport, L"导出", 418, 382, 57, 24);
+}
+
+// The group chooser and the group buttons: the bottom row, beneath the editor's other rows.
+void SettingsWindow::createGroupRow() {
+  createControl(WC_STATICW, L"分组：", SS_LEFT | SS_CENTERIMAGE, kGroupLabel, 12, 416, 40, 24);
+  controls_.group = createComboBox(kGroup, 55, 416, 220, 24, 200);
+  createButton(kAddGroup, L"新建分组", 284, 416, 57, 24);
+  createButton(kRenameGroup, L"重命名", 350, 416, 57, 24);
+  createButton(kDeleteGroup, L"删除分组", 418, 416, 57, 24);
 }
 
 bool SettingsWindow::onTransferCommand(int id, int code) {

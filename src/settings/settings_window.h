@@ -8,6 +8,7 @@
 
 #include "core/handles.h"
 #include "core/monitors.h"
+#include "core/phrase_store.h"
 #include "core/preferences.h"
 #include "core/window.h"
 
@@ -34,6 +35,11 @@ inline constexpr int kExit = 117;         // 按钮_退出
 inline constexpr int kMostUsedFirst = 118;  // 常用优先
 inline constexpr int kImport = 119;         // 导入
 inline constexpr int kExport = 120;         // 导出
+inline constexpr int kGroupLabel = 121;     // 分组：
+inline constexpr int kGroup = 122;          // the group chooser
+inline constexpr int kAddGroup = 123;       // 新建分组
+inline constexpr int kRenameGroup = 124;    // 重命名
+inline constexpr int kDeleteGroup = 125;    // 删除分组
 }  // namespace settings_ids
 
 // The window's message boxes go through this function; tests put a recorder in its place.
@@ -69,8 +75,8 @@ class SettingsWindow final : public Window<SettingsWindow> {
   ~SettingsWindow();
 
   bool isOpen() const { return window_ != nullptr; }
-  // Selects number entry `row` (0-based, clamped like any selection) and puts phrase into the edit box.
-  void pointAt(int row, const std::wstring& phrase);
+  // Selects the phrase's number entry and shows its text and group; a phrase that is gone changes nothing.
+  void pointAt(long long phraseId);
   // For the message loop: Tab and the arrow keys move between the controls as in a dialog; true when the
   // message was handled here.
   bool isDialogMessage(MSG& msg);
@@ -88,6 +94,7 @@ class SettingsWindow final : public Window<SettingsWindow> {
     HWND 选择框_列表常驻 = nullptr;
     HWND 选择框_F4 = nullptr;
     HWND mostUsedFirst = nullptr;
+    HWND group = nullptr;
   };
 
   SettingsWindow(Events& events, Places places, const Preferences& preferences)
@@ -120,7 +127,14 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void setEditorText(const std::wstring& phrase);
   void focusEditor();
   void setEditorFontSize(int points);
-  void fillNumberList(int recordCount);
+  void fillNumberList(const std::vector<PhraseStore::Phrase>& phrases);
+  int entryOf(long long phraseId) const;
+  long long selectedPhraseId() const;
+  void showPhrase(const PhraseStore::Phrase& phrase);
+  void showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position);
+  void fillGroupChooser(const std::vector<PhraseStore::Group>& groups);
+  void chooseGroup(long long groupId);
+  long long chosenGroup() const;
   void showStoreFromStart();
   void onNumberChosen();
   void addPhrase();
@@ -144,6 +158,9 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void exportPhrases();
   bool onTransferCommand(int id, int code);
 
+  // The groups' row.
+  void createGroupRow();
+
   Events& events_;
   const Places places_;
   Preferences preferences_;
@@ -160,6 +177,8 @@ class SettingsWindow final : public Window<SettingsWindow> {
   HWND lastFocus_ = nullptr;  // the control to give the focus back to when the window is activated again
   UniqueFont editorFont_;
   UniqueFont frameFont_;
+  std::vector<long long> entryIds_;           // the phrase of each number entry
+  std::vector<PhraseStore::Group> groups_;   // the group of each chooser entry
   bool phrasesChanged_ = false;
   bool layoutChanged_ = false;
 };

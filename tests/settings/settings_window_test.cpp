@@ -103,9 +103,9 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   RECT outer{};
   GetWindowRect(window, &outer);
   EXPECT_EQ(outer.right - outer.left, 684);
-  EXPECT_EQ(outer.bottom - outer.top, 450);
+  EXPECT_EQ(outer.bottom - outer.top, 486);
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 684) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 450) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 486) / 2);
   EXPECT_EQ(ui::windowText(window), L"设置");
   const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -127,6 +127,9 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
       {kResident, 564, 178, 93, 16, L"列表常驻"},    {kF4, 564, 206, 100, 16, L"弹出列表（F4)"},
       {kBackup, 563, 246, 45, 24, L"备份"},          {kRestore, 613, 246, 45, 24, L"还原"},
       {kAbout, 562, 282, 96, 24, L"关于"},           {kExit, 521, 333, 134, 36, L"退出程序"},
+      {kGroupLabel, 12, 416, 40, 24, L"分组："},     {kGroup, 55, 416, 220, 24, nullptr},
+      {kAddGroup, 284, 416, 57, 24, L"新建分组"},    {kRenameGroup, 350, 416, 57, 24, L"重命名"},
+      {kDeleteGroup, 418, 416, 57, 24, L"删除分组"},
   };
   for (const Placed& p : kControls) {
     SCOPED_TRACE(p.id);
@@ -164,6 +167,7 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
       {kFrame, {496, 0, 680, 328}, {744, 0, 1020, 492}},
       {kCtrlEnterRule, {564, 132, 665, 153}, {846, 198, 998, 230}},
       {kExit, {521, 333, 655, 369}, {782, 500, 983, 554}},
+      {kGroup, {55, 416, 275, 440}, {83, 624, 413, 660}},
   };
   auto controlFontHeight = [](HWND c) {
     LOGFONTW font{};
@@ -172,7 +176,7 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
   };
   for (const UINT dpi : {144u, 96u}) {
     SCOPED_TRACE(dpi);
-    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(450, dpi, 96)};
+    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(486, dpi, 96)};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     RECT outer{};
     GetWindowRect(window, &outer);
@@ -372,18 +376,26 @@ TEST_F(SettingsWindowTest, PhraseWithLineBreaksRoundTrips) {
   EXPECT_EQ(store.read(), text::toUtf8(phrase));  // exactly what the edit box held, CR LF included
 }
 
-TEST_F(SettingsWindowTest, PointingAtARowSelectsItsEntry) {
-  storePhrases({L"甲", L"乙", L"丙"});
+// Pointing at a phrase of any group selects its number and shows its text and group; a phrase that is gone
+// changes nothing.
+TEST_F(SettingsWindowTest, PointingAtAPhraseSelectsItsEntryAndGroup) {
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}});
   ASSERT_NE(open(), nullptr);
   const SettingsControls c = controls();
-  settings_->pointAt(1, L"乙");
+  settings_->pointAt(storedPhraseId(databasePath_, L"乙"));
   EXPECT_EQ(c.selection(kNumberList), 1);
   EXPECT_EQ(c.editorText(), L"乙");
-  settings_->pointAt(7, L"丙");  // past the last entry: the last one
-  EXPECT_EQ(c.selection(kNumberList), 2);
-  c.type(L"丙改");
+  EXPECT_EQ(c.selection(kGroup), 0);
+  settings_->pointAt(storedPhraseId(databasePath_, L"丁"));
+  EXPECT_EQ(c.selection(kNumberList), 3);
+  EXPECT_EQ(c.editorText(), L"丁");
+  EXPECT_EQ(c.selection(kGroup), 1);
+  settings_->pointAt(99999);
+  EXPECT_EQ(c.selection(kNumberList), 3);
+  EXPECT_EQ(c.editorText(), L"丁");
+  c.type(L"丁改");
   c.click(kModify);
-  EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"甲", L"乙", L"丙改"}));
+  EXPECT_EQ(storeLayout(databasePath_), L"默认: 甲 乙 | 售后: 丙 丁改");
 }
 
 // Each use of a preference control reports that one preference once, with every preference as it now is.
@@ -580,6 +592,8 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExit));
   EXPECT_EQ(GetFocus(), control(kMostUsedFirst)) << "then the row beneath the editor";
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExport));
+  EXPECT_EQ(GetFocus(), control(kGroup)) << "then the groups' row";
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kDeleteGroup));
   EXPECT_EQ(GetFocus(), control(kNumberList)) << "the last control does not lead back to the first";
 
   EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
@@ -590,6 +604,80 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_FALSE(settings_->isOpen());
   EXPECT_EQ(events_.closed, (std::vector<RecordingEvents::Closed>{{false, true}})) << "closed not as by the close box";
 }
+
+// The number list covers every group in list order; choosing a number shows that phrase's group.
+TEST_F(SettingsWindowTest, EveryGroupsPhrasesAreReachedByNumber) {
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}, {L"空组", {}}});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  EXPECT_EQ(c.entries(kNumberList), numbers(4));
+  EXPECT_EQ(c.entries(kGroup), (std::vector<std::wstring>{L"默认", L"售后", L"空组"}));
+  EXPECT_EQ(c.selection(kGroup), 0);
+  const std::pair<int, std::pair<const wchar_t*, int>> chosen[] = {{2, {L"丙", 1}}, {1, {L"乙", 0}}, {3, {L"丁", 1}}};
+  for (const auto& [number, shown] : chosen) {
+    SCOPED_TRACE(number);
+    c.choose(kNumberList, number);
+    EXPECT_EQ(c.editorText(), shown.first);
+    EXPECT_EQ(c.selection(kGroup), shown.second);
+  }
+}
+
+// Adding goes to the end of the chosen group; modifying saves the text and moves the phrase to the chosen
+// group; deleting goes by the phrase's id; clearing keeps the group.
+struct GroupEditCase {
+  const char* name;
+  int number;  // chosen first
+  int group;   // then chosen in the group chooser; -1 leaves it as the number showed it
+  std::wstring typed;
+  int button;
+  std::wstring after;  // the store's groups
+  int selected;
+  std::wstring shown;
+  int groupShown;
+};
+
+void PrintTo(const GroupEditCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupEditing : public SettingsWindowTest, public ::testing::WithParamInterface<GroupEditCase> {};
+
+TEST_P(GroupEditing, GoesByIdIntoTheChosenGroup) {
+  const GroupEditCase& c = GetParam();
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}, {L"空组", {}}});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls controls = this->controls();
+  controls.choose(kNumberList, c.number);
+  if (c.group >= 0) controls.choose(kGroup, c.group);
+  controls.type(c.typed);
+
+  controls.click(c.button);
+
+  EXPECT_EQ(storeLayout(databasePath_), c.after);
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(databasePath_, true));
+    EXPECT_EQ(controls.entries(kNumberList), numbers(static_cast<int>(store.allPhrases().size())));
+  }
+  EXPECT_EQ(controls.selection(kNumberList), c.selected);
+  EXPECT_EQ(controls.editorText(), c.shown);
+  EXPECT_EQ(controls.selection(kGroup), c.groupShown);
+  EXPECT_EQ(closeAndReport().phrasesChanged, c.button != kClear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupEditing,
+    ::testing::Values(
+        GroupEditCase{"AddToAnotherGroup", 0, 1, L"新", kAdd, L"默认: 甲 乙 | 售后: 丙 丁 新 | 空组:", 4, L"新", 1},
+        GroupEditCase{"AddToAnEmptyGroup", 3, 2, L"新", kAdd, L"默认: 甲 乙 | 售后: 丙 丁 | 空组: 新", 4, L"新", 2},
+        GroupEditCase{"AddToTheDefaultGroupFromAnother", 2, 0, L"新", kAdd, L"默认: 甲 乙 新 | 售后: 丙 丁 | 空组:", 2, L"新", 0},
+        GroupEditCase{"ModifyInAnotherGroup", 3, -1, L"丁改", kModify, L"默认: 甲 乙 | 售后: 丙 丁改 | 空组:", 3, L"丁改", 1},
+        GroupEditCase{"ModifyAndMoveOut", 0, 1, L"甲改", kModify, L"默认: 乙 | 售后: 丙 丁 甲改 | 空组:", 3, L"甲改", 1},
+        GroupEditCase{"ModifyAndMoveIn", 2, 0, L"丙改", kModify, L"默认: 甲 乙 丙改 | 售后: 丁 | 空组:", 2, L"丙改", 0},
+        GroupEditCase{"ModifyAndMoveIntoAnEmptyGroup", 1, 2, L"乙", kModify, L"默认: 甲 | 售后: 丙 丁 | 空组: 乙", 3, L"乙", 2},
+        GroupEditCase{"DeleteInAnotherGroup", 2, -1, L"丙", kDelete, L"默认: 甲 乙 | 售后: 丁 | 空组:", 2, L"丁", 1},
+        GroupEditCase{"DeleteTheLastPhrase", 3, -1, L"丁", kDelete, L"默认: 甲 乙 | 售后: 丙 | 空组:", 2, L"丙", 1},
+        GroupEditCase{"DeleteShowsTheNextGroupsPhrase", 1, -1, L"乙", kDelete, L"默认: 甲 | 售后: 丙 丁 | 空组:", 1, L"丙", 1},
+        GroupEditCase{"ClearKeepsTheGroup", 2, 2, L"丙", kClear, L"默认: 甲 乙 | 售后: 丙 丁 | 空组:", 2, L"", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
