@@ -33,6 +33,18 @@ int showMessageBox(HWND owner, const std::wstring& message, const std::wstring& 
 
 SettingsMessageBox gShowMessage = showMessageBox;
 
+constexpr GroupPrompts kGroupDialogs{group_prompts::askName, group_prompts::askWherePhrasesGo};
+GroupPrompts gGroupPrompts = kGroupDialogs;
+
+// The list's tab of every group bears this name; a group of that name could not be told from it.
+constexpr wchar_t kEveryGroupTab[] = L"全部";
+
+std::wstring trimmed(const std::wstring& s) {
+  constexpr wchar_t kBlanks[] = L" \t\r\n\u3000";  // the last one is the full-width space of Chinese input
+  const size_t first = s.find_first_not_of(kBlanks);
+  return first == std::wstring::npos ? std::wstring() : s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
 void addEntry(HWND combo, const std::wstring& entryText, int value) {
   const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.c_str()));
   if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), value);
@@ -125,6 +137,13 @@ HFONT createFrameFont(UINT dpi) {
 SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
   SettingsMessageBox previous = gShowMessage;
   gShowMessage = show ? show : showMessageBox;
+  return previous;
+}
+
+GroupPrompts setGroupPrompts(GroupPrompts prompts) {
+  const GroupPrompts previous = gGroupPrompts;
+  gGroupPrompts = {prompts.askName ? prompts.askName : kGroupDialogs.askName,
+                   prompts.askWherePhrasesGo ? prompts.askWherePhrasesGo : kGroupDialogs.askWherePhrasesGo};
   return previous;
 }
 
@@ -533,13 +552,13 @@ void SettingsWindow::addPhrase() {
   PhraseStore store;
   const auto added = store.open(places_.databasePath) ? store.appendPhrase(chosenGroup(), text::toUtf8(phrase)) : std::nullopt;
   const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
-  const bool saved = store.close() && added;
-  if (!saved) {
+  const long long addedId = added.value_or(0);
+  if (!store.close() || addedId == 0) {
     showMessage(kSaveFailed, L"【添加】", MB_ICONERROR);
     focusEditor();
     return;
   }
-  const auto at = std::find_if(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == *added; });
+  const auto at = std::find_if(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == addedId; });
   showPhrases(phrases, static_cast<int>(at - phrases.begin()));
   showMessage(L"添加成功！", L"【添加】");
   focusEditor();
@@ -652,7 +671,7 @@ void SettingsWindow::onRestoreClicked() {
 }
 
 void SettingsWindow::onCommand(int id, int code) {
-  if (onTransferCommand(id, code)) return;
+  if (onTransferCommand(id, code) || onGroupCommand(id, code)) return;
   const bool chosen = code == CBN_SELCHANGE, clicked = code == BN_CLICKED;
   switch (id) {
     case kNumberList:
@@ -761,4 +780,140 @@ void SettingsWindow::exportPhrases() {
   const auto file = phrase_transfer::transferDialogs.chooseExportFile(window_, phrase_transfer::proposedExportPath());
   if (!file) return;
   if (!phrase_transfer::exportFile(places_.databasePath, *file)) showMessage(kExportFailedText, kExportTitle, MB_ICONWARNING);
+}
+
+bool SettingsWindow::onGroupCommand(int id, int code) {
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case kAddGroup:
+      addGroup();
+      return true;
+    case kRenameGroup:
+      renameGroup();
+      return true;
+    case kDeleteGroup:
+      deleteGroup();
+      return true;
+  }
+  return false;
+}
+
+std::wstring SettingsWindow::groupName(long long groupId) const {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  return at == groups_.end() ? std::wstring() : text::fromUtf8(at->name);
+}
+
+// The typed name trimmed, as the store keeps it; nothing, once the user has been told why, when it is
+// empty, the list's tab of every group, or the name of a group other than `renamed`.
+std::optional<std::string> SettingsWindow::acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title) {
+  const std::wstring name = trimmed(typed);
+  std::wstring refusal;
+  if (name.empty()) {
+    refusal = L"分组名称不能为空。";
+  } else if (name == kEveryGroupTab) {
+    refusal = L"“全部”是短语列表里显示所有分组的标签，不能用作分组名称。";
+  } else {
+    for (const PhraseStore::Group& group : groups_)
+      if (group.id != renamed && text::fromUtf8(group.name) == name) refusal = L"已有名为“" + name + L"”的分组，请换一个名称。";
+  }
+  if (refusal.empty()) return text::toUtf8(name);
+  showMessage(refusal, title, MB_ICONWARNING);
+  return std::nullopt;
+}
+
+void SettingsWindow::addGroup() {
+  constexpr wchar_t kTitle[] = L"【新建分组】";
+  const auto typed = gGroupPrompts.askName(window_, L"新建分组", L"");
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, 0, kTitle);
+  if (!name) return;
+  PhraseStore store;
+  const auto added = store.open(places_.databasePath) ? store.addGroup(*name) : std::nullopt;
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  if (!store.close() || !added) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  chooseGroup(*added);  // the next phrase added goes into it
+  phrasesChanged_ = true;
+}
+
+void SettingsWindow::renameGroup() {
+  constexpr wchar_t kTitle[] = L"【重命名】";
+  const long long group = chosenGroup();
+  const auto typed = gGroupPrompts.askName(window_, L"重命名分组", groupName(group));
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, group, kTitle);
+  if (!name || *name == text::toUtf8(groupName(group))) return;
+  PhraseStore store;
+  bool saved = store.open(places_.databasePath) && store.renameGroup(group, *name);
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  saved = store.close() && saved;
+  if (!saved) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  phrasesChanged_ = true;
+}
+
+// An empty group goes after a yes; a group holding phrases asks where they go.
+void SettingsWindow::deleteGroup() {
+  constexpr wchar_t kTitle[] = L"【删除分组】";
+  const long long group = chosenGroup();
+  if (group == PhraseStore::kDefaultGroup) {
+    showMessage(L"默认分组“" + groupName(group) + L"”不能删除。", kTitle, MB_ICONWARNING);
+    return;
+  }
+  const std::wstring name = groupName(group);
+  long long held = 0;
+  {
+    PhraseStore store;
+    if (store.open(places_.databasePath, true))
+      for (const PhraseStore::Phrase& phrase : store.allPhrases()) held += phrase.groupId == group ? 1 : 0;
+  }
+  std::optional<long long> moveTo;
+  if (held == 0) {
+    if (gShowMessage(window_, L"确定删除分组“" + name + L"”吗？", kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  } else {
+    std::vector<long long> others;
+    std::vector<std::wstring> otherNames;
+    for (const PhraseStore::Group& g : groups_) {
+      if (g.id == group) continue;
+      others.push_back(g.id);
+      otherNames.push_back(text::fromUtf8(g.name));
+    }
+    const std::wstring count = text::decimal(held);
+    const group_prompts::PhrasesGo answer = gGroupPrompts.askWherePhrasesGo(
+        window_, kTitle, L"分组“" + name + L"”里有 " + count + L" 条短语。\r\n将该分组的 " + count + L" 条短语移到：", otherNames);
+    if (answer.action == group_prompts::PhrasesGo::Action::cancel) return;
+    if (answer.action == group_prompts::PhrasesGo::Action::move) {
+      if (answer.target >= others.size()) return;
+      moveTo = others[answer.target];
+    }
+  }
+  const long long shown = selectedPhraseId();
+  const int position = selectedPosition(controls_.组合框_序号);
+  PhraseStore store;
+  bool saved = store.open(places_.databasePath) && store.deleteGroup(group, moveTo);
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  saved = store.close() && saved;
+  if (!saved) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  chooseGroup(moveTo.value_or(PhraseStore::kDefaultGroup));
+  const bool shownKept =
+      std::any_of(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == shown; });
+  if (shownKept) {
+    // The editor keeps what it holds, saved or not; only the phrase's number may have changed.
+    fillNumberList(phrases);
+    selectEntry(controls_.组合框_序号, entryOf(shown));
+  } else {
+    showPhrases(phrases, position);
+  }
+  phrasesChanged_ = true;
 }

@@ -11,6 +11,7 @@
 #include "core/phrase_store.h"
 #include "core/preferences.h"
 #include "core/window.h"
+#include "settings/group_prompts.h"
 
 // Control identifiers, for GetDlgItem(settings.window(), ...).
 namespace settings_ids {
@@ -45,6 +46,14 @@ inline constexpr int kDeleteGroup = 125;    // 删除分组
 // The window's message boxes go through this function; tests put a recorder in its place.
 using SettingsMessageBox = int (*)(HWND owner, const std::wstring& text, const std::wstring& title, UINT type);
 SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show);  // returns the previous one
+
+// The group buttons ask through these (group_prompts by default); tests put answerers in their place.
+struct GroupPrompts {
+  std::optional<std::wstring> (*askName)(HWND owner, const std::wstring& title, const std::wstring& initial);
+  group_prompts::PhrasesGo (*askWherePhrasesGo)(HWND owner, const std::wstring& title, const std::wstring& question,
+                                                const std::vector<std::wstring>& otherGroups);
+};
+GroupPrompts setGroupPrompts(GroupPrompts prompts);  // returns the previous ones; a null one restores the dialog
 
 // The settings window "设置": the phrase editor on the left, the preferences, backup, about and exit on the
 // right. It edits the phrase store itself; the preferences it only shows and reports.
@@ -160,6 +169,12 @@ class SettingsWindow final : public Window<SettingsWindow> {
 
   // The groups' row.
   void createGroupRow();
+  bool onGroupCommand(int id, int code);
+  std::wstring groupName(long long groupId) const;
+  std::optional<std::string> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
+  void addGroup();
+  void renameGroup();
+  void deleteGroup();
 
   Events& events_;
   const Places places_;
