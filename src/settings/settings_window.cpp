@@ -491,7 +491,10 @@ void SettingsWindow::pointAt(long long phraseId) {
   if (!store.open(places_.databasePath, true)) return;
   const auto phrase = store.phrase(phraseId);
   if (!phrase) return;
-  if (entryOf(phraseId) < 0) fillNumberList(store.allPhrases());  // the store changed since the window read it
+  if (entryOf(phraseId) < 0) {  // the store changed since the window read it
+    fillNumberList(store.allPhrases());
+    fillGroupChooser(store.groups());
+  }
   store.close();
   selectEntry(controls_.组合框_序号, entryOf(phraseId));
   showPhrase(*phrase);
