@@ -212,29 +212,10 @@ void App::bringStoreInLine() {
   }
 }
 
-std::wstring App::phraseOfRow(int row) const {
-  PhraseStore store;
-  if (!store.open(databasePath_, true)) return {};
-  if (rowsAreRecords_) {
-    store.goTo(row + 1);
-    return text::fromUtf8(store.read());
-  }
-  const long long id = idOfRow(row);
-  for (PhraseStore::Phrase& p : store.allPhrases())
-    if (p.id == id) return text::fromUtf8(p.text);
-  return {};
-}
-
 void App::editRequested(int row) {
   bringStoreInLine();
-  int record = row + 1;
-  if (!rowsAreRecords_) {
-    PhraseStore store;
-    record = store.open(databasePath_, true) ? store.recordOf(idOfRow(row)) : 0;
-  }
-  const std::wstring phrase = phraseOfRow(row);
   openSettings();
-  if (SettingsWindow* settings = this->settings(); settings && record > 0) settings->pointAt(record - 1, phrase);
+  if (SettingsWindow* settings = this->settings()) settings->pointAt(idOfRow(row));
 }
 
 void App::deleteRequested(int row) {

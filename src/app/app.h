@@ -79,7 +79,6 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
   void bringStoreInLine();
-  std::wstring phraseOfRow(int row) const;
   long long idOfRow(int row) const;
   void saveOrderById(const std::vector<std::wstring>& rows);
   void registerF4();

@@ -263,6 +263,15 @@ SqliteConnection openStoreFile(const std::wstring& path) {
   return db;
 }
 
+// A position a phrase left stays free, as purge leaves it, so the later rows of its group keep their numbers.
+bool vacate(sqlite3* db, long long group, long long position) {
+  return run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (?, ?)", {group, position}) &&
+         run(db,
+             "DELETE FROM vacant_positions WHERE group_id = ?1 AND position >"
+             " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = ?1)",
+             {group});
+}
+
 bool closeUpVacancies(sqlite3* db) {
   return exec(db,
               "UPDATE phrases SET position = -position WHERE group_id = 1;"
@@ -469,6 +478,18 @@ bool PhraseStore::changeGroups(const std::function<bool(sqlite3*)>& work) {
   return true;
 }
 
+namespace {
+
+// A row beginning (id, group_id, text, use_count); the text up to its first zero byte.
+PhraseStore::Phrase phraseOfRow(sqlite3_stmt* row) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
+  const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+  return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(stored.substr(0, stored.find('\0'))),
+          sqlite3_column_int64(row, 3)};
+}
+
+}  // namespace
+
 std::vector<PhraseStore::Group> PhraseStore::groups() const {
   std::vector<Group> result;
   if (!open_ || !connection()) return result;
@@ -494,16 +515,12 @@ std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
     long long position;
   };
   std::vector<Key> keys;
-  Statement statement = prepare(db_.get(), "SELECT id, group_id, position, text, use_count FROM phrases");
+  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count, position FROM phrases");
   while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
-    sqlite3_stmt* row = statement.get();
-    const long long groupId = sqlite3_column_int64(row, 1);
-    const auto group = rankOfGroup.find(groupId);
+    const auto group = rankOfGroup.find(sqlite3_column_int64(statement.get(), 1));
     if (group == rankOfGroup.end()) continue;  // a row of no group is in no list
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 3));
-    const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 3)));
-    keys.push_back({group->second, sqlite3_column_int64(row, 2)});
-    result.push_back({sqlite3_column_int64(row, 0), groupId, std::string(stored.substr(0, stored.find('\0'))), sqlite3_column_int64(row, 4)});
+    keys.push_back({group->second, sqlite3_column_int64(statement.get(), 4)});
+    result.push_back(phraseOfRow(statement.get()));
   }
   std::vector<size_t> order(result.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -514,6 +531,13 @@ std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
   sorted.reserve(result.size());
   for (size_t i : order) sorted.push_back(std::move(result[i]));
   return sorted;
+}
+
+std::optional<PhraseStore::Phrase> PhraseStore::phrase(long long phraseId) const {
+  if (!open_ || !connection()) return std::nullopt;
+  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count FROM phrases WHERE id = ?", {phraseId});
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  return phraseOfRow(statement.get());
 }
 
 bool PhraseStore::countUse(long long phraseId) {
@@ -530,14 +554,7 @@ bool PhraseStore::deletePhrase(long long phraseId) {
   return writable() && changeGroups([&](sqlite3* db) {
            const auto group = number(db, "SELECT group_id FROM phrases WHERE id = ?", {phraseId});
            const auto position = number(db, "SELECT position FROM phrases WHERE id = ?", {phraseId});
-           if (!group || !position) return false;
-           // The position stays free, as purge leaves it, so the later rows keep their numbers.
-           return run(db, "DELETE FROM phrases WHERE id = ?", {phraseId}) &&
-                  run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (?, ?)", {*group, *position}) &&
-                  run(db,
-                      "DELETE FROM vacant_positions WHERE group_id = ?1 AND position >"
-                      " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = ?1)",
-                      {*group});
+           return group && position && run(db, "DELETE FROM phrases WHERE id = ?", {phraseId}) && vacate(db, *group, *position);
          });
 }
 
@@ -598,23 +615,126 @@ int PhraseStore::recordOf(long long phraseId) const {
 
 namespace {
 
-std::optional<long long> groupNamed(sqlite3* db, const std::string& name) {
+// Names are compared as text: bound as a blob they would never equal the stored text.
+bool bindName(sqlite3_stmt* statement, int index, std::string_view name) {
+  return name.size() <= static_cast<size_t>(INT_MAX) &&
+         sqlite3_bind_text(statement, index, name.empty() ? "" : name.data(), static_cast<int>(name.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+std::optional<long long> groupNamed(sqlite3* db, std::string_view name) {
   Statement statement = prepare(db, "SELECT id FROM groups WHERE name = ? ORDER BY position LIMIT 1");
-  if (!statement || sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK ||
-      sqlite3_step(statement.get()) != SQLITE_ROW)
-    return std::nullopt;
+  if (!statement || !bindName(statement.get(), 1, name) || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
   return sqlite3_column_int64(statement.get(), 0);
 }
 
-std::optional<long long> addGroup(sqlite3* db, const std::string& name) {
+std::optional<long long> insertGroup(sqlite3* db, std::string_view name) {
   Statement statement = prepare(db, "INSERT INTO groups(name, position) SELECT ?, coalesce(max(position), 0) + 1 FROM groups");
-  if (!statement || sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC) != SQLITE_OK ||
-      sqlite3_step(statement.get()) != SQLITE_DONE)
-    return std::nullopt;
+  if (!statement || !bindName(statement.get(), 1, name) || sqlite3_step(statement.get()) != SQLITE_DONE) return std::nullopt;
   return sqlite3_last_insert_rowid(db);
 }
 
+// Whether a group other than `except` is called name; nothing when that could not be read.
+std::optional<bool> nameTaken(sqlite3* db, std::string_view name, long long except) {
+  Statement statement = prepare(db, "SELECT count(*) FROM groups WHERE id <> ? AND name = ?", {except});
+  if (!statement || !bindName(statement.get(), 2, name) || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0) > 0;
+}
+
+bool groupExists(sqlite3* db, long long groupId) {
+  return number(db, "SELECT count(*) FROM groups WHERE id = ?", {groupId}).value_or(0) > 0;
+}
+
+// Moves the phrase to the end of the group; its former place stays free. False on an error, and when the
+// phrase or the group is gone.
+bool moveToEnd(sqlite3* db, long long phraseId, long long groupId) {
+  const auto from = number(db, "SELECT group_id FROM phrases WHERE id = ?", {phraseId});
+  const auto position = number(db, "SELECT position FROM phrases WHERE id = ?", {phraseId});
+  if (!from || !position || !groupExists(db, groupId)) return false;
+  if (*from == groupId) return true;
+  return run(db,
+             "UPDATE phrases SET group_id = ?2,"
+             " position = (SELECT coalesce(max(position), 0) + 1 FROM phrases WHERE group_id = ?2) WHERE id = ?1",
+             {phraseId, groupId}) &&
+         vacate(db, *from, *position);
+}
+
 }  // namespace
+
+std::optional<long long> PhraseStore::addGroup(std::string_view name) {
+  if (!writable() || name.empty()) return std::nullopt;
+  std::optional<long long> added;
+  const bool changed = change([&](sqlite3* db) {
+    const auto taken = nameTaken(db, name, 0);
+    if (!taken) return false;
+    if (!*taken) added = insertGroup(db, name);
+    return *taken || added.has_value();  // a name in use is refused without a failure of the access
+  });
+  return changed ? added : std::nullopt;
+}
+
+bool PhraseStore::renameGroup(long long groupId, std::string_view name) {
+  if (!writable() || name.empty()) return false;
+  bool renamed = false;
+  return change([&](sqlite3* db) {
+           const auto taken = nameTaken(db, name, groupId);
+           if (!taken) return false;
+           if (*taken) return true;
+           Statement statement = prepare(db, "UPDATE groups SET name = ?2 WHERE id = ?1", {groupId});
+           if (!statement || !bindName(statement.get(), 2, name) || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+           renamed = sqlite3_changes(db) == 1;
+           return true;
+         }) &&
+         renamed;
+}
+
+bool PhraseStore::deleteGroup(long long groupId, std::optional<long long> moveTo) {
+  if (!writable() || groupId == kDefaultGroup || moveTo == groupId) return false;
+  return changeGroups([&](sqlite3* db) {
+    if (!groupExists(db, groupId)) return false;
+    if (moveTo) {
+      // Every moved position lies past the target's last one, so none meets another in the unique index.
+      const auto last = number(db, "SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = ?", {*moveTo});
+      if (!last || !groupExists(db, *moveTo) ||
+          !run(db,
+               "UPDATE phrases SET group_id = ?2, position = ?3 + moved.n FROM"
+               " (SELECT id, row_number() OVER (ORDER BY position) AS n FROM phrases WHERE group_id = ?1) AS moved"
+               " WHERE phrases.id = moved.id",
+               {groupId, *moveTo, *last}))
+        return false;
+    } else if (!run(db, "DELETE FROM phrases WHERE group_id = ?", {groupId})) {
+      return false;
+    }
+    return run(db, "DELETE FROM vacant_positions WHERE group_id = ?", {groupId}) &&
+           run(db, "DELETE FROM groups WHERE id = ?", {groupId});
+  });
+}
+
+std::optional<long long> PhraseStore::appendPhrase(long long groupId, std::string_view text) {
+  if (!writable()) return std::nullopt;
+  std::optional<long long> added;
+  const bool changed = changeGroups([&](sqlite3* db) {
+    if (!groupExists(db, groupId) ||
+        !run(db,
+             "INSERT INTO phrases(group_id, position, text)"
+             " SELECT ?1, coalesce(max(position), 0) + 1, ?2 FROM phrases WHERE group_id = ?1",
+             {groupId}, &text))
+      return false;
+    added = sqlite3_last_insert_rowid(db);
+    return true;
+  });
+  return changed ? added : std::nullopt;
+}
+
+bool PhraseStore::modifyPhrase(long long phraseId, std::string_view text, std::optional<long long> groupId) {
+  return writable() && changeGroups([&](sqlite3* db) {
+           return run(db, "UPDATE phrases SET text = ?2 WHERE id = ?1", {phraseId}, &text) && sqlite3_changes(db) == 1 &&
+                  (!groupId || moveToEnd(db, phraseId, *groupId));
+         });
+}
+
+bool PhraseStore::movePhrase(long long phraseId, long long groupId) {
+  return writable() && changeGroups([&](sqlite3* db) { return moveToEnd(db, phraseId, groupId); });
+}
 
 bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMode mode) {
   if (!writable()) return false;
@@ -644,9 +764,10 @@ bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMo
     for (const csv_phrases::Row& row : rows) {
       const std::string& name = row.group.empty() ? defaultGroupName : row.group;
       std::optional<long long> group = name == defaultGroupName ? std::optional<long long>(kDefaultGroup) : groupNamed(db, name);
-      if (!group) group = addGroup(db, name);
+      if (!group) group = insertGroup(db, name);
       if (!group) return false;
       if (std::find(groupOrder.begin(), groupOrder.end(), *group) == groupOrder.end()) groupOrder.push_back(*group);
+      if (row.content.empty()) continue;  // the row of a group without phrases
       if (mode == ImportMode::merge && !held.emplace(*group, row.content).second) continue;
       sqlite3_reset(insert.get());
       if (sqlite3_bind_int64(insert.get(), 1, *group) != SQLITE_OK || !bindBytes(insert.get(), 2, row.content) ||
@@ -665,10 +786,12 @@ bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMo
 
 std::vector<csv_phrases::Row> PhraseStore::exportRows() const {
   std::vector<csv_phrases::Row> rows;
-  std::vector<Group> all = groups();
-  for (Phrase& phrase : allPhrases()) {
-    const auto group = std::find_if(all.begin(), all.end(), [&](const Group& g) { return g.id == phrase.groupId; });
-    rows.push_back({group == all.end() ? std::string() : group->name, std::move(phrase.text)});
+  std::vector<Phrase> phrases = allPhrases();  // in the groups' order
+  size_t next = 0;
+  for (const Group& group : groups()) {
+    const size_t first = next;
+    while (next < phrases.size() && phrases[next].groupId == group.id) rows.push_back({group.name, std::move(phrases[next++].text)});
+    if (next == first) rows.push_back({group.name, std::string()});  // a group without phrases keeps its place
   }
   return rows;
 }

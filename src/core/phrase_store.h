@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,12 +90,31 @@ class PhraseStore {
   // The default group's record number of the phrase; 0 for a phrase of another group or none.
   int recordOf(long long phraseId) const;
 
+  // One phrase by its id, in one read; nothing when it is gone.
+  std::optional<Phrase> phrase(long long phraseId) const;
+  // Group names are UTF-8, trimmed by the caller; an empty name, or one another group has, fails.
+  // A new group at the end; nothing when it could not be added.
+  std::optional<long long> addGroup(std::string_view name);
+  bool renameGroup(long long groupId, std::string_view name);
+  // Deletes a group other than the default one. Its phrases follow those of moveTo in their order, or,
+  // when moveTo is nothing, are deleted with it.
+  bool deleteGroup(long long groupId, std::optional<long long> moveTo);
+  // A new phrase at the end of the group; nothing when it could not be added.
+  std::optional<long long> appendPhrase(long long groupId, std::string_view text);
+  // Sets the phrase's text and, when groupId is another group than its own, moves it to that group's end:
+  // both in one change.
+  bool modifyPhrase(long long phraseId, std::string_view text, std::optional<long long> groupId = std::nullopt);
+  // Moves the phrase to the end of the group; a phrase already in it stays where it is.
+  bool movePhrase(long long phraseId, long long groupId);
+
   // Rows without a group go to the default group; a group name not in the store becomes a new group at
   // the end. Merge appends and skips a phrase its group already holds; replace first removes every phrase
-  // and every group but the default one, and then orders the groups as the rows first name them.
+  // and every group but the default one, and then orders the groups as the rows first name them. A row
+  // with empty content names a group without adding a phrase.
   enum class ImportMode { merge, replace };
   bool importRows(const std::vector<csv_phrases::Row>& rows, ImportMode mode);
-  // Every phrase with its group's name, in list order; importing them with replace gives the same store.
+  // Every phrase with its group's name, in list order, and a group without phrases as one row of empty
+  // content; importing them with replace gives the same store.
   std::vector<csv_phrases::Row> exportRows() const;
 
  private:

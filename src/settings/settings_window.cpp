@@ -17,7 +17,7 @@ using namespace settings_ids;
 namespace {
 
 constexpr int kWindowWidth = 684;
-constexpr int kWindowHeight = 450;  // 414 and the row of most-used first, import and export
+constexpr int kWindowHeight = 486;  // 414, the row of most-used first, import and export, and the groups' row
 
 // The frame label's text is laid out in cells: 29 single-byte columns by 27 lines.
 constexpr int kFrameLines = 27;
@@ -32,6 +32,18 @@ int showMessageBox(HWND owner, const std::wstring& message, const std::wstring& 
 }
 
 SettingsMessageBox gShowMessage = showMessageBox;
+
+constexpr GroupPrompts kGroupDialogs{group_prompts::askName, group_prompts::askWherePhrasesGo};
+GroupPrompts gGroupPrompts = kGroupDialogs;
+
+// The list's tab of every group bears this name; a group of that name could not be told from it.
+constexpr wchar_t kEveryGroupTab[] = L"全部";
+
+std::wstring trimmed(const std::wstring& s) {
+  constexpr wchar_t kBlanks[] = L" \t\r\n\u3000";  // the last one is the full-width space of Chinese input
+  const size_t first = s.find_first_not_of(kBlanks);
+  return first == std::wstring::npos ? std::wstring() : s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
 
 void addEntry(HWND combo, const std::wstring& entryText, int value) {
   const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.c_str()));
@@ -125,6 +137,13 @@ HFONT createFrameFont(UINT dpi) {
 SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show) {
   SettingsMessageBox previous = gShowMessage;
   gShowMessage = show ? show : showMessageBox;
+  return previous;
+}
+
+GroupPrompts setGroupPrompts(GroupPrompts prompts) {
+  const GroupPrompts previous = gGroupPrompts;
+  gGroupPrompts = {prompts.askName ? prompts.askName : kGroupDialogs.askName,
+                   prompts.askWherePhrasesGo ? prompts.askWherePhrasesGo : kGroupDialogs.askWherePhrasesGo};
   return previous;
 }
 
@@ -334,6 +353,7 @@ void SettingsWindow::createControls() {
   c.透明标签4 = createControl(WC_STATICW, frameText().c_str(), SS_OWNERDRAW | WS_CLIPSIBLINGS, kFrame, 496, 0, 184, 328);
   SetWindowPos(c.透明标签4, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   createTransferRow();
+  createGroupRow();
 }
 
 // Draws every character in its own cell, so the columns stay aligned whatever the font's exact widths.
@@ -370,21 +390,80 @@ void SettingsWindow::setEditorFontSize(int points) {
   editorFont_ = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
 }
 
-void SettingsWindow::fillNumberList(int recordCount) {
+// The numbers 1, 2, ... of every phrase in list order; the entries keep the phrases' ids.
+void SettingsWindow::fillNumberList(const std::vector<PhraseStore::Phrase>& phrases) {
   HWND list = controls_.组合框_序号;
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (int n = 1; n <= recordCount; ++n) addEntry(list, text::decimal(n), n);
+  entryIds_.clear();
+  for (const PhraseStore::Phrase& phrase : phrases) {
+    entryIds_.push_back(phrase.id);
+    const int n = static_cast<int>(entryIds_.size());
+    addEntry(list, text::decimal(n), n);
+  }
+}
+
+// The number entry of the phrase; -1 when the list has none.
+int SettingsWindow::entryOf(long long phraseId) const {
+  const auto at = std::find(entryIds_.begin(), entryIds_.end(), phraseId);
+  return at == entryIds_.end() ? -1 : static_cast<int>(at - entryIds_.begin());
+}
+
+// The phrase of the selected number entry; 0 when none is selected.
+long long SettingsWindow::selectedPhraseId() const {
+  const int position = selectedPosition(controls_.组合框_序号);
+  return position >= 0 && static_cast<size_t>(position) < entryIds_.size() ? entryIds_[static_cast<size_t>(position)] : 0;
+}
+
+void SettingsWindow::showPhrase(const PhraseStore::Phrase& phrase) {
+  setEditorText(text::fromUtf8(phrase.text));
+  chooseGroup(phrase.groupId);
+}
+
+// The groups in their order; the chooser keeps naming the group it named when that group is still there,
+// else the default group.
+void SettingsWindow::fillGroupChooser(const std::vector<PhraseStore::Group>& groups) {
+  const long long kept = chosenGroup();
+  HWND chooser = controls_.group;
+  SendMessageW(chooser, CB_RESETCONTENT, 0, 0);
+  groups_ = groups;
+  for (const PhraseStore::Group& group : groups_)
+    SendMessageW(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::fromUtf8(group.name).c_str()));
+  const bool keptThere = std::any_of(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == kept; });
+  chooseGroup(keptThere ? kept : PhraseStore::kDefaultGroup);
+}
+
+void SettingsWindow::chooseGroup(long long groupId) {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  selectEntry(controls_.group, at == groups_.end() ? -1 : static_cast<int>(at - groups_.begin()));
+}
+
+// The group the chooser names; the default group when it names none.
+long long SettingsWindow::chosenGroup() const {
+  const int position = selectedPosition(controls_.group);
+  return position >= 0 && static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)].id
+                                                                           : PhraseStore::kDefaultGroup;
+}
+
+// Fills the numbers from the phrases just read and shows the one at `position`, clamped like any selection.
+void SettingsWindow::showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position) {
+  fillNumberList(phrases);
+  selectEntry(controls_.组合框_序号, position);
+  const int shown = selectedPosition(controls_.组合框_序号);
+  if (shown >= 0)
+    showPhrase(phrases[static_cast<size_t>(shown)]);
+  else
+    setEditorText(L"");
 }
 
 // The first phrase in the editor and the numbers of all; a store that cannot be read leaves both empty.
 void SettingsWindow::showStoreFromStart() {
   PhraseStore store;
   store.open(places_.databasePath, true);
-  fillNumberList(store.recordCount());
-  store.goTo(1);
-  setEditorText(text::fromUtf8(store.read()));
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const std::vector<PhraseStore::Group> groups = store.groups();
   store.close();
-  selectEntry(controls_.组合框_序号, 0);
+  fillGroupChooser(groups);
+  showPhrases(phrases, 0);
 }
 
 void SettingsWindow::showInitialState() {
@@ -406,10 +485,19 @@ void SettingsWindow::showInitialState() {
   focusEditor();
 }
 
-void SettingsWindow::pointAt(int row, const std::wstring& phrase) {
+void SettingsWindow::pointAt(long long phraseId) {
   if (!window_) return;
-  selectEntry(controls_.组合框_序号, row);
-  setEditorText(phrase);
+  PhraseStore store;
+  if (!store.open(places_.databasePath, true)) return;
+  const auto phrase = store.phrase(phraseId);
+  if (!phrase) return;
+  if (entryOf(phraseId) < 0) {  // the store changed since the window read it
+    fillNumberList(store.allPhrases());
+    fillGroupChooser(store.groups());
+  }
+  store.close();
+  selectEntry(controls_.组合框_序号, entryOf(phraseId));
+  showPhrase(*phrase);
 }
 
 // Escape in the edit box does nothing: once it has seen dialog keys, a multi-line edit box closes its
@@ -447,9 +535,12 @@ void SettingsWindow::stepFocus(bool backwards) {
 void SettingsWindow::onNumberChosen() {
   PhraseStore store;
   store.open(places_.databasePath, true);
-  store.goTo(selectedPosition(controls_.组合框_序号) + 1);
-  setEditorText(text::fromUtf8(store.read()));
+  const auto phrase = store.phrase(selectedPhraseId());
   store.close();
+  if (phrase)
+    showPhrase(*phrase);
+  else
+    setEditorText(L"");
 }
 
 // The store work of each edit runs from open to close first; the window changes only once the store has
@@ -462,66 +553,60 @@ void SettingsWindow::addPhrase() {
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath) && store.append(text::toUtf8(phrase));
-  const int count = store.recordCount();
-  store.goTo(count);
-  const std::string stored = store.read();
-  saved = store.close() && saved;
-  if (!saved) {
+  const auto added = store.open(places_.databasePath) ? store.appendPhrase(chosenGroup(), text::toUtf8(phrase)) : std::nullopt;
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const long long addedId = added.value_or(0);
+  if (!store.close() || addedId == 0) {
     showMessage(kSaveFailed, L"【添加】", MB_ICONERROR);
     focusEditor();
     return;
   }
-  fillNumberList(count);
-  selectEntry(controls_.组合框_序号, count - 1);
-  setEditorText(text::fromUtf8(stored));
+  const auto at = std::find_if(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == addedId; });
+  showPhrases(phrases, static_cast<int>(at - phrases.begin()));
   showMessage(L"添加成功！", L"【添加】");
   focusEditor();
   phrasesChanged_ = true;
 }
 
 void SettingsWindow::modifyPhrase() {
-  const int record = selectedValue(controls_.组合框_序号);
-  if (record == -1) {
+  const long long id = selectedPhraseId();
+  if (id == 0) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath);
-  store.goTo(record);
-  saved = store.modify(text::toUtf8(editorText())) && saved;
+  bool saved = store.open(places_.databasePath) && store.modifyPhrase(id, text::toUtf8(editorText()), chosenGroup());
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
   saved = store.close() && saved;
   focusEditor();
   if (!saved) {
     showMessage(kSaveFailed, L"【修改】", MB_ICONERROR);
     return;
   }
+  // Moved into another group, the phrase has another number.
+  fillNumberList(phrases);
+  selectEntry(controls_.组合框_序号, entryOf(id));
   showMessage(L"修改成功！", L"【修改】", MB_ICONINFORMATION);
   phrasesChanged_ = true;
 }
 
 void SettingsWindow::deletePhrase() {
-  const int record = selectedValue(controls_.组合框_序号);
-  if (record == -1) {
+  const int position = selectedPosition(controls_.组合框_序号);
+  const long long id = selectedPhraseId();
+  if (id == 0) {
     focusEditor();
     return;
   }
   PhraseStore store;
-  bool saved = store.open(places_.databasePath);
-  store.goTo(record);
-  saved = store.markDeleted() && store.purge() && saved;
-  const int count = store.recordCount();
-  store.goTo(record > count ? record - 1 : record);
-  const std::string shown = store.read();
+  bool saved = store.open(places_.databasePath) && store.deletePhrase(id);
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
   saved = store.close() && saved;
   if (!saved) {
     focusEditor();
     showMessage(kSaveFailed, L"【删除】", MB_ICONERROR);
     return;
   }
-  fillNumberList(count);
-  selectEntry(controls_.组合框_序号, record - 1);
-  setEditorText(text::fromUtf8(shown));
+  showPhrases(phrases, position);  // the phrase that took its number, or the last one
   focusEditor();
   showMessage(L"已删除！", L"【删除】");
   phrasesChanged_ = true;
@@ -589,7 +674,7 @@ void SettingsWindow::onRestoreClicked() {
 }
 
 void SettingsWindow::onCommand(int id, int code) {
-  if (onTransferCommand(id, code)) return;
+  if (onTransferCommand(id, code) || onGroupCommand(id, code)) return;
   const bool chosen = code == CBN_SELCHANGE, clicked = code == BN_CLICKED;
   switch (id) {
     case kNumberList:
@@ -648,6 +733,15 @@ void SettingsWindow::createTransferRow() {
   createButton(kExport, L"导出", 418, 382, 57, 24);
 }
 
+// The group chooser and the group buttons: the bottom row, beneath the editor's other rows.
+void SettingsWindow::createGroupRow() {
+  createControl(WC_STATICW, L"分组：", SS_LEFT | SS_CENTERIMAGE, kGroupLabel, 12, 416, 40, 24);
+  controls_.group = createComboBox(kGroup, 55, 416, 220, 24, 200);
+  createButton(kAddGroup, L"新建分组", 284, 416, 57, 24);
+  createButton(kRenameGroup, L"重命名", 350, 416, 57, 24);
+  createButton(kDeleteGroup, L"删除分组", 418, 416, 57, 24);
+}
+
 bool SettingsWindow::onTransferCommand(int id, int code) {
   if (code != BN_CLICKED) return false;
   switch (id) {
@@ -689,4 +783,140 @@ void SettingsWindow::exportPhrases() {
   const auto file = phrase_transfer::transferDialogs.chooseExportFile(window_, phrase_transfer::proposedExportPath());
   if (!file) return;
   if (!phrase_transfer::exportFile(places_.databasePath, *file)) showMessage(kExportFailedText, kExportTitle, MB_ICONWARNING);
+}
+
+bool SettingsWindow::onGroupCommand(int id, int code) {
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case kAddGroup:
+      addGroup();
+      return true;
+    case kRenameGroup:
+      renameGroup();
+      return true;
+    case kDeleteGroup:
+      deleteGroup();
+      return true;
+  }
+  return false;
+}
+
+std::wstring SettingsWindow::groupName(long long groupId) const {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  return at == groups_.end() ? std::wstring() : text::fromUtf8(at->name);
+}
+
+// The typed name trimmed, as the store keeps it; nothing, once the user has been told why, when it is
+// empty, the list's tab of every group, or the name of a group other than `renamed`.
+std::optional<std::string> SettingsWindow::acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title) {
+  const std::wstring name = trimmed(typed);
+  std::wstring refusal;
+  if (name.empty()) {
+    refusal = L"分组名称不能为空。";
+  } else if (name == kEveryGroupTab) {
+    refusal = L"“全部”是短语列表里显示所有分组的标签，不能用作分组名称。";
+  } else {
+    for (const PhraseStore::Group& group : groups_)
+      if (group.id != renamed && text::fromUtf8(group.name) == name) refusal = L"已有名为“" + name + L"”的分组，请换一个名称。";
+  }
+  if (refusal.empty()) return text::toUtf8(name);
+  showMessage(refusal, title, MB_ICONWARNING);
+  return std::nullopt;
+}
+
+void SettingsWindow::addGroup() {
+  constexpr wchar_t kTitle[] = L"【新建分组】";
+  const auto typed = gGroupPrompts.askName(window_, L"新建分组", L"");
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, 0, kTitle);
+  if (!name) return;
+  PhraseStore store;
+  const auto added = store.open(places_.databasePath) ? store.addGroup(*name) : std::nullopt;
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  if (!store.close() || !added) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  chooseGroup(*added);  // the next phrase added goes into it
+  phrasesChanged_ = true;
+}
+
+void SettingsWindow::renameGroup() {
+  constexpr wchar_t kTitle[] = L"【重命名】";
+  const long long group = chosenGroup();
+  const auto typed = gGroupPrompts.askName(window_, L"重命名分组", groupName(group));
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, group, kTitle);
+  if (!name || *name == text::toUtf8(groupName(group))) return;
+  PhraseStore store;
+  bool saved = store.open(places_.databasePath) && store.renameGroup(group, *name);
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  saved = store.close() && saved;
+  if (!saved) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  phrasesChanged_ = true;
+}
+
+// An empty group goes after a yes; a group holding phrases asks where they go.
+void SettingsWindow::deleteGroup() {
+  constexpr wchar_t kTitle[] = L"【删除分组】";
+  const long long group = chosenGroup();
+  if (group == PhraseStore::kDefaultGroup) {
+    showMessage(L"默认分组“" + groupName(group) + L"”不能删除。", kTitle, MB_ICONWARNING);
+    return;
+  }
+  const std::wstring name = groupName(group);
+  long long held = 0;
+  {
+    PhraseStore store;
+    if (store.open(places_.databasePath, true))
+      for (const PhraseStore::Phrase& phrase : store.allPhrases()) held += phrase.groupId == group ? 1 : 0;
+  }
+  std::optional<long long> moveTo;
+  if (held == 0) {
+    if (gShowMessage(window_, L"确定删除分组“" + name + L"”吗？", kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  } else {
+    std::vector<long long> others;
+    std::vector<std::wstring> otherNames;
+    for (const PhraseStore::Group& g : groups_) {
+      if (g.id == group) continue;
+      others.push_back(g.id);
+      otherNames.push_back(text::fromUtf8(g.name));
+    }
+    const std::wstring count = text::decimal(held);
+    const group_prompts::PhrasesGo answer = gGroupPrompts.askWherePhrasesGo(
+        window_, kTitle, L"分组“" + name + L"”里有 " + count + L" 条短语。\r\n将该分组的 " + count + L" 条短语移到：", otherNames);
+    if (answer.action == group_prompts::PhrasesGo::Action::cancel) return;
+    if (answer.action == group_prompts::PhrasesGo::Action::move) {
+      if (answer.target >= others.size()) return;
+      moveTo = others[answer.target];
+    }
+  }
+  const long long shown = selectedPhraseId();
+  const int position = selectedPosition(controls_.组合框_序号);
+  PhraseStore store;
+  bool saved = store.open(places_.databasePath) && store.deleteGroup(group, moveTo);
+  const std::vector<PhraseStore::Phrase> phrases = store.allPhrases();
+  const std::vector<PhraseStore::Group> groups = store.groups();
+  saved = store.close() && saved;
+  if (!saved) {
+    showMessage(kSaveFailed, kTitle, MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(groups);
+  chooseGroup(moveTo.value_or(PhraseStore::kDefaultGroup));
+  const bool shownKept =
+      std::any_of(phrases.begin(), phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == shown; });
+  if (shownKept) {
+    // The editor keeps what it holds, saved or not; only the phrase's number may have changed.
+    fillNumberList(phrases);
+    selectEntry(controls_.组合框_序号, entryOf(shown));
+  } else {
+    showPhrases(phrases, position);
+  }
+  phrasesChanged_ = true;
 }

@@ -8,8 +8,10 @@
 
 #include "core/handles.h"
 #include "core/monitors.h"
+#include "core/phrase_store.h"
 #include "core/preferences.h"
 #include "core/window.h"
+#include "settings/group_prompts.h"
 
 // Control identifiers, for GetDlgItem(settings.window(), ...).
 namespace settings_ids {
@@ -34,11 +36,24 @@ inline constexpr int kExit = 117;         // 按钮_退出
 inline constexpr int kMostUsedFirst = 118;  // 常用优先
 inline constexpr int kImport = 119;         // 导入
 inline constexpr int kExport = 120;         // 导出
+inline constexpr int kGroupLabel = 121;     // 分组：
+inline constexpr int kGroup = 122;          // the group chooser
+inline constexpr int kAddGroup = 123;       // 新建分组
+inline constexpr int kRenameGroup = 124;    // 重命名
+inline constexpr int kDeleteGroup = 125;    // 删除分组
 }  // namespace settings_ids
 
 // The window's message boxes go through this function; tests put a recorder in its place.
 using SettingsMessageBox = int (*)(HWND owner, const std::wstring& text, const std::wstring& title, UINT type);
 SettingsMessageBox setSettingsMessageBox(SettingsMessageBox show);  // returns the previous one
+
+// The group buttons ask through these (group_prompts by default); tests put answerers in their place.
+struct GroupPrompts {
+  std::optional<std::wstring> (*askName)(HWND owner, const std::wstring& title, const std::wstring& initial);
+  group_prompts::PhrasesGo (*askWherePhrasesGo)(HWND owner, const std::wstring& title, const std::wstring& question,
+                                                const std::vector<std::wstring>& otherGroups);
+};
+GroupPrompts setGroupPrompts(GroupPrompts prompts);  // returns the previous ones; a null one restores the dialog
 
 // The settings window "设置": the phrase editor on the left, the preferences, backup, about and exit on the
 // right. It edits the phrase store itself; the preferences it only shows and reports.
@@ -69,8 +84,8 @@ class SettingsWindow final : public Window<SettingsWindow> {
   ~SettingsWindow();
 
   bool isOpen() const { return window_ != nullptr; }
-  // Selects number entry `row` (0-based, clamped like any selection) and puts phrase into the edit box.
-  void pointAt(int row, const std::wstring& phrase);
+  // Selects the phrase's number entry and shows its text and group; a phrase that is gone changes nothing.
+  void pointAt(long long phraseId);
   // For the message loop: Tab and the arrow keys move between the controls as in a dialog; true when the
   // message was handled here.
   bool isDialogMessage(MSG& msg);
@@ -88,6 +103,7 @@ class SettingsWindow final : public Window<SettingsWindow> {
     HWND 选择框_列表常驻 = nullptr;
     HWND 选择框_F4 = nullptr;
     HWND mostUsedFirst = nullptr;
+    HWND group = nullptr;
   };
 
   SettingsWindow(Events& events, Places places, const Preferences& preferences)
@@ -120,7 +136,14 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void setEditorText(const std::wstring& phrase);
   void focusEditor();
   void setEditorFontSize(int points);
-  void fillNumberList(int recordCount);
+  void fillNumberList(const std::vector<PhraseStore::Phrase>& phrases);
+  int entryOf(long long phraseId) const;
+  long long selectedPhraseId() const;
+  void showPhrase(const PhraseStore::Phrase& phrase);
+  void showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position);
+  void fillGroupChooser(const std::vector<PhraseStore::Group>& groups);
+  void chooseGroup(long long groupId);
+  long long chosenGroup() const;
   void showStoreFromStart();
   void onNumberChosen();
   void addPhrase();
@@ -144,6 +167,15 @@ class SettingsWindow final : public Window<SettingsWindow> {
   void exportPhrases();
   bool onTransferCommand(int id, int code);
 
+  // The groups' row.
+  void createGroupRow();
+  bool onGroupCommand(int id, int code);
+  std::wstring groupName(long long groupId) const;
+  std::optional<std::string> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
+  void addGroup();
+  void renameGroup();
+  void deleteGroup();
+
   Events& events_;
   const Places places_;
   Preferences preferences_;
@@ -160,6 +192,8 @@ class SettingsWindow final : public Window<SettingsWindow> {
   HWND lastFocus_ = nullptr;  // the control to give the focus back to when the window is activated again
   UniqueFont editorFont_;
   UniqueFont frameFont_;
+  std::vector<long long> entryIds_;           // the phrase of each number entry
+  std::vector<PhraseStore::Group> groups_;   // the group of each chooser entry
   bool phrasesChanged_ = false;
   bool layoutChanged_ = false;
 };

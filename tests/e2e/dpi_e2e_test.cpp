@@ -84,7 +84,7 @@ TEST_F(HighDpi, TheBarTheListThePanelAndTheSettingsWindowTakeTheScreensDpi) {
   })) << "the settings window did not open";
   RedrawWindow(settings, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_EQ(sizeOf(windowRect(settings)).cx, scaled(684));
-  EXPECT_EQ(sizeOf(windowRect(settings)).cy, scaled(450));  // with the row of 常用优先, 导入 and 导出
+  EXPECT_EQ(sizeOf(windowRect(settings)).cy, scaled(486));  // with the rows of 常用优先, 导入 and 导出, and of the groups
   EXPECT_TRUE(saveScreenshot(L"dpi_" + suffix + L"_settings"));
   SendMessageW(settings, WM_CLOSE, 0, 0);
   EXPECT_TRUE(waitUntil([&] { return !IsWindow(settings); }));

@@ -10,6 +10,7 @@
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
 #include "phraselist/phrase_list_window.h"
+#include "settings/settings_window.h"
 
 namespace e2e {
 namespace {
@@ -29,6 +30,13 @@ class Groups : public EndToEnd {
     HWND dialog = nullptr;
     waitUntil([&] { return (dialog = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; });
     return dialog;
+  }
+
+  // A control's text, asked of the program's own thread.
+  static std::wstring textOf(HWND control) {
+    wchar_t shown[256] = {};
+    SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return shown;
   }
 
   bool answerWithEnter(HWND box) {
@@ -98,6 +106,51 @@ TEST_F(Groups, ACsvImportedThroughTheDialogShowsItsGroupsAsTabs) {
   EXPECT_TRUE(saveScreenshot(L"list_group_tabs"));
   ASSERT_TRUE(leftClick(tabCentre(captions, 0)));
   EXPECT_TRUE(waitUntil([&] { return tavolin.rowCount() == 7; })) << "全部 did not show every row";
+}
+
+// A group made in the settings window through its name prompt, typed into, takes a phrase added there and
+// shows as a tab of the list once the window is closed.
+TEST_F(Groups, AGroupMadeInTheSettingsShowsAsATabWithItsPhrase) {
+  prepareDataFolder({});
+  ASSERT_NO_FATAL_FAILURE(startBoth());
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  HWND newGroup = findChild(settings, L"Button", L"新建分组");
+  ASSERT_NE(newGroup, nullptr);
+  ASSERT_TRUE(leftClick(centre(windowRect(newGroup))));
+  HWND prompt = nextDialog();
+  ASSERT_NE(prompt, nullptr) << "no name prompt";
+  ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == prompt; }));
+  ASSERT_TRUE(xdotool(L"type --delay 40 'VIP'"));
+  HWND nameBox = FindWindowExW(prompt, nullptr, L"Edit", nullptr);
+  ASSERT_TRUE(waitUntil([&] { return nameBox && textOf(nameBox) == L"VIP"; })) << "the typing did not reach the prompt";
+  EXPECT_TRUE(saveScreenshot(L"settings_group_name_prompt"));
+  tapKey(VK_RETURN);
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(prompt); })) << "Enter did not answer the prompt";
+  HWND chooser = GetDlgItem(settings, settings_ids::kGroup);
+  EXPECT_TRUE(waitUntil([&] { return textOf(chooser) == L"VIP"; })) << "the chooser does not name the new group";
+
+  HWND clear = findChild(settings, L"Button", L"清 空");
+  ASSERT_TRUE(clear && leftClick(centre(windowRect(clear))));
+  HWND editor = GetDlgItem(settings, settings_ids::kEditor);
+  ASSERT_TRUE(leftClick(centre(windowRect(editor))));
+  const std::wstring phrase = L"Only for VIP customers";
+  ASSERT_TRUE(xdotool(L"type --delay 20 '" + phrase + L"'"));
+  ASSERT_TRUE(waitUntil([&] { return textOf(editor) == phrase; }));
+  HWND add = findChild(settings, L"Button", L"添 加");
+  ASSERT_TRUE(add && leftClick(centre(windowRect(add))));
+  ASSERT_TRUE(answerWithEnter(nextDialog())) << "no message after adding";
+  RedrawWindow(settings, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_TRUE(saveScreenshot(L"settings_groups"));
+  const POINT box = closeBoxOf(settings);
+  ASSERT_TRUE(leftClick(box) && waitUntil([&] { return !IsWindow(settings); }));
+
+  ASSERT_TRUE(chat.takeForeground());
+  ASSERT_TRUE(tavolin.openListWithButton());
+  EXPECT_TRUE(waitUntil([&] { return tavolin.rowCount() == 5; })) << tavolin.rowCount();
+  ASSERT_TRUE(leftClick(tabCentre({L"全部", L"默认", L"VIP"}, 2)));
+  EXPECT_TRUE(waitUntil([&] { return tavolin.rowCount() == 1; })) << "the tab VIP did not show its group";
+  EXPECT_EQ(rows(), std::vector<std::wstring>{phrase});
 }
 
 TEST_F(Groups, WithMostUsedFirstThePhraseSentThreeTimesLeads) {

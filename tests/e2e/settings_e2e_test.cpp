@@ -150,10 +150,10 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
   };
 
   // Along the layout: the phrase editor's column from the top, then the preferences' column from the top,
-  // then the row beneath the editor.
+  // then the rows beneath the editor.
   const std::vector<int> forward{kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident, kF4, kBackup, kRestore,
-                                 kAbout,    kExit,      kMostUsedFirst, kImport, kExport, kNumberList, kClear, kAdd,
-                                 kModify,   kDelete,    kEditor};
+                                 kAbout,    kExit,      kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup,
+                                 kDeleteGroup, kNumberList, kClear, kAdd, kModify, kDelete, kEditor};
   EXPECT_EQ(tabAlong(L"Tab", forward), forward);
   const std::vector<int> back{kDelete, kModify, kAdd};
   EXPECT_EQ(tabAlong(L"shift+Tab", back), back);

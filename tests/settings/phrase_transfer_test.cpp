@@ -42,6 +42,7 @@ TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
     tenThousand += "g" + std::to_string(i % 7) + ",p" + std::to_string(i) + "\r\n";
     tenThousandRows.push_back({"g" + std::to_string(i % 7), "p" + std::to_string(i)});
   }
+  tenThousandRows.push_back({u8(L"默认"), ""});  // the default group, left without phrases, is named too
   struct Case {
     const char* name;
     std::string bytes;
@@ -61,6 +62,9 @@ TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
        {{u8(L"新组"), u8(L"退货")}}},
       {"plain text", u8(L"一行\r\n二行\r\n"), Mode::merge, {{kDefault, u8(L"一行")}, {kDefault, u8(L"二行")}}},
       {"replace", kBom + u8(L"分组,内容\r\n新组,甲\r\n默认,乙\r\n"), Mode::replace, {{u8(L"新组"), u8(L"甲")}, {kDefault, u8(L"乙")}}},
+      {"groups without phrases on merge", kBom + u8(L"分组,内容\r\n空组,\r\n售后,\r\n"), Mode::merge, {{u8(L"空组"), ""}}},
+      {"groups without phrases on replace", kBom + u8(L"分组,内容\r\n空组,\r\n默认,乙\r\n售后,\r\n"), Mode::replace,
+       {{u8(L"空组"), ""}, {kDefault, u8(L"乙")}, {u8(L"售后"), ""}}},
       {"10 000 rows", tenThousand, Mode::replace, tenThousandRows},
   };
   for (const Case& c : cases) {
@@ -106,13 +110,27 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndChangesNothing) {
 TEST_F(PhraseTransferTest, ExportThenImportGivesTheSamePhrasesGroupsAndOrder) {
   writeBytes(file, kBom + u8(L"分组,内容\r\n乙组,\"多\r\n行\"\r\n默认,一\r\n乙组,\"二, 逗号\"\r\n甲组,三\r\n"));
   ASSERT_TRUE(phrase_transfer::importFile(database, file, Mode::replace).ok);
+  {
+    // Groups without phrases: one made empty in the middle, one new at the end.
+    PhraseStore store;
+    ASSERT_TRUE(store.open(database));
+    const auto phrases = store.allPhrases();
+    ASSERT_TRUE(store.deletePhrase(phrases.at(2).id));
+    ASSERT_TRUE(store.addGroup(u8(L"空组")).has_value());
+    ASSERT_TRUE(store.close());
+  }
   const Rows before = stored();
+  ASSERT_EQ(before, (Rows{{u8(L"乙组"), u8(L"多\r\n行")}, {u8(L"乙组"), u8(L"二, 逗号")}, {kDefault, ""}, {u8(L"甲组"), u8(L"三")},
+                          {u8(L"空组"), ""}}));
   const std::wstring exported = folder.file(L"快捷文字.csv");
   ASSERT_TRUE(phrase_transfer::exportFile(database, exported));
   EXPECT_TRUE(readBytes(exported).starts_with(kBom + u8(L"分组,内容"))) << "Excel needs the mark to read UTF-8";
   ASSERT_TRUE(phrase_transfer::importFile(database, exported, Mode::replace).ok);
   EXPECT_EQ(stored(), before);
-  EXPECT_EQ(before.front().group, u8(L"乙组")) << "the groups keep the file's order";
+  PhraseStore store;
+  ASSERT_TRUE(store.open(database, true));
+  EXPECT_EQ(store.groups().size(), 4u) << "the empty groups are there once each";
+  EXPECT_EQ(store.allPhrases().size(), 3u) << "and hold no phrase";
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ TEST(SettingsPlace, CentredOnTheGivenMonitorAtItsDpi) {
     RECT expected;
   };
   const Case cases[] = {
-      {"primary", {{0, 0, 1920, 1080}, 96}, {618, 315, 1302, 765}},
-      {"left of the primary", {{-1920, 0, 0, 1080}, 96}, {-1302, 315, -618, 765}},
-      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}, {2847, 472, 3873, 1147}},
+      {"primary", {{0, 0, 1920, 1080}, 96}, {618, 297, 1302, 783}},
+      {"left of the primary", {{-1920, 0, 0, 1080}, 96}, {-1302, 297, -618, 783}},
+      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}, {2847, 445, 3873, 1174}},
   };
   TempFolder folder;
   NoEvents events;

@@ -103,9 +103,9 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   RECT outer{};
   GetWindowRect(window, &outer);
   EXPECT_EQ(outer.right - outer.left, 684);
-  EXPECT_EQ(outer.bottom - outer.top, 450);
+  EXPECT_EQ(outer.bottom - outer.top, 486);
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 684) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 450) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 486) / 2);
   EXPECT_EQ(ui::windowText(window), L"设置");
   const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -127,6 +127,9 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
       {kResident, 564, 178, 93, 16, L"列表常驻"},    {kF4, 564, 206, 100, 16, L"弹出列表（F4)"},
       {kBackup, 563, 246, 45, 24, L"备份"},          {kRestore, 613, 246, 45, 24, L"还原"},
       {kAbout, 562, 282, 96, 24, L"关于"},           {kExit, 521, 333, 134, 36, L"退出程序"},
+      {kGroupLabel, 12, 416, 40, 24, L"分组："},     {kGroup, 55, 416, 220, 24, nullptr},
+      {kAddGroup, 284, 416, 57, 24, L"新建分组"},    {kRenameGroup, 350, 416, 57, 24, L"重命名"},
+      {kDeleteGroup, 418, 416, 57, 24, L"删除分组"},
   };
   for (const Placed& p : kControls) {
     SCOPED_TRACE(p.id);
@@ -164,6 +167,7 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
       {kFrame, {496, 0, 680, 328}, {744, 0, 1020, 492}},
       {kCtrlEnterRule, {564, 132, 665, 153}, {846, 198, 998, 230}},
       {kExit, {521, 333, 655, 369}, {782, 500, 983, 554}},
+      {kGroup, {55, 416, 275, 440}, {83, 624, 413, 660}},
   };
   auto controlFontHeight = [](HWND c) {
     LOGFONTW font{};
@@ -172,7 +176,7 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
   };
   for (const UINT dpi : {144u, 96u}) {
     SCOPED_TRACE(dpi);
-    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(450, dpi, 96)};
+    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(486, dpi, 96)};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     RECT outer{};
     GetWindowRect(window, &outer);
@@ -372,18 +376,26 @@ TEST_F(SettingsWindowTest, PhraseWithLineBreaksRoundTrips) {
   EXPECT_EQ(store.read(), text::toUtf8(phrase));  // exactly what the edit box held, CR LF included
 }
 
-TEST_F(SettingsWindowTest, PointingAtARowSelectsItsEntry) {
-  storePhrases({L"甲", L"乙", L"丙"});
+// Pointing at a phrase of any group selects its number and shows its text and group; a phrase that is gone
+// changes nothing.
+TEST_F(SettingsWindowTest, PointingAtAPhraseSelectsItsEntryAndGroup) {
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}});
   ASSERT_NE(open(), nullptr);
   const SettingsControls c = controls();
-  settings_->pointAt(1, L"乙");
+  settings_->pointAt(storedPhraseId(databasePath_, L"乙"));
   EXPECT_EQ(c.selection(kNumberList), 1);
   EXPECT_EQ(c.editorText(), L"乙");
-  settings_->pointAt(7, L"丙");  // past the last entry: the last one
-  EXPECT_EQ(c.selection(kNumberList), 2);
-  c.type(L"丙改");
+  EXPECT_EQ(c.selection(kGroup), 0);
+  settings_->pointAt(storedPhraseId(databasePath_, L"丁"));
+  EXPECT_EQ(c.selection(kNumberList), 3);
+  EXPECT_EQ(c.editorText(), L"丁");
+  EXPECT_EQ(c.selection(kGroup), 1);
+  settings_->pointAt(99999);
+  EXPECT_EQ(c.selection(kNumberList), 3);
+  EXPECT_EQ(c.editorText(), L"丁");
+  c.type(L"丁改");
   c.click(kModify);
-  EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"甲", L"乙", L"丙改"}));
+  EXPECT_EQ(storeLayout(databasePath_), L"默认: 甲 乙 | 售后: 丙 丁改");
 }
 
 // Each use of a preference control reports that one preference once, with every preference as it now is.
@@ -580,6 +592,8 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExit));
   EXPECT_EQ(GetFocus(), control(kMostUsedFirst)) << "then the row beneath the editor";
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExport));
+  EXPECT_EQ(GetFocus(), control(kGroup)) << "then the groups' row";
+  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kDeleteGroup));
   EXPECT_EQ(GetFocus(), control(kNumberList)) << "the last control does not lead back to the first";
 
   EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
@@ -590,6 +604,80 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_FALSE(settings_->isOpen());
   EXPECT_EQ(events_.closed, (std::vector<RecordingEvents::Closed>{{false, true}})) << "closed not as by the close box";
 }
+
+// The number list covers every group in list order; choosing a number shows that phrase's group.
+TEST_F(SettingsWindowTest, EveryGroupsPhrasesAreReachedByNumber) {
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}, {L"空组", {}}});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  EXPECT_EQ(c.entries(kNumberList), numbers(4));
+  EXPECT_EQ(c.entries(kGroup), (std::vector<std::wstring>{L"默认", L"售后", L"空组"}));
+  EXPECT_EQ(c.selection(kGroup), 0);
+  const std::pair<int, std::pair<const wchar_t*, int>> chosen[] = {{2, {L"丙", 1}}, {1, {L"乙", 0}}, {3, {L"丁", 1}}};
+  for (const auto& [number, shown] : chosen) {
+    SCOPED_TRACE(number);
+    c.choose(kNumberList, number);
+    EXPECT_EQ(c.editorText(), shown.first);
+    EXPECT_EQ(c.selection(kGroup), shown.second);
+  }
+}
+
+// Adding goes to the end of the chosen group; modifying saves the text and moves the phrase to the chosen
+// group; deleting goes by the phrase's id; clearing keeps the group.
+struct GroupEditCase {
+  const char* name;
+  int number;  // chosen first
+  int group;   // then chosen in the group chooser; -1 leaves it as the number showed it
+  std::wstring typed;
+  int button;
+  std::wstring after;  // the store's groups
+  int selected;
+  std::wstring shown;
+  int groupShown;
+};
+
+void PrintTo(const GroupEditCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupEditing : public SettingsWindowTest, public ::testing::WithParamInterface<GroupEditCase> {};
+
+TEST_P(GroupEditing, GoesByIdIntoTheChosenGroup) {
+  const GroupEditCase& c = GetParam();
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}, {L"空组", {}}});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls controls = this->controls();
+  controls.choose(kNumberList, c.number);
+  if (c.group >= 0) controls.choose(kGroup, c.group);
+  controls.type(c.typed);
+
+  controls.click(c.button);
+
+  EXPECT_EQ(storeLayout(databasePath_), c.after);
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(databasePath_, true));
+    EXPECT_EQ(controls.entries(kNumberList), numbers(static_cast<int>(store.allPhrases().size())));
+  }
+  EXPECT_EQ(controls.selection(kNumberList), c.selected);
+  EXPECT_EQ(controls.editorText(), c.shown);
+  EXPECT_EQ(controls.selection(kGroup), c.groupShown);
+  EXPECT_EQ(closeAndReport().phrasesChanged, c.button != kClear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupEditing,
+    ::testing::Values(
+        GroupEditCase{"AddToAnotherGroup", 0, 1, L"新", kAdd, L"默认: 甲 乙 | 售后: 丙 丁 新 | 空组:", 4, L"新", 1},
+        GroupEditCase{"AddToAnEmptyGroup", 3, 2, L"新", kAdd, L"默认: 甲 乙 | 售后: 丙 丁 | 空组: 新", 4, L"新", 2},
+        GroupEditCase{"AddToTheDefaultGroupFromAnother", 2, 0, L"新", kAdd, L"默认: 甲 乙 新 | 售后: 丙 丁 | 空组:", 2, L"新", 0},
+        GroupEditCase{"ModifyInAnotherGroup", 3, -1, L"丁改", kModify, L"默认: 甲 乙 | 售后: 丙 丁改 | 空组:", 3, L"丁改", 1},
+        GroupEditCase{"ModifyAndMoveOut", 0, 1, L"甲改", kModify, L"默认: 乙 | 售后: 丙 丁 甲改 | 空组:", 3, L"甲改", 1},
+        GroupEditCase{"ModifyAndMoveIn", 2, 0, L"丙改", kModify, L"默认: 甲 乙 丙改 | 售后: 丁 | 空组:", 2, L"丙改", 0},
+        GroupEditCase{"ModifyAndMoveIntoAnEmptyGroup", 1, 2, L"乙", kModify, L"默认: 甲 | 售后: 丙 丁 | 空组: 乙", 3, L"乙", 2},
+        GroupEditCase{"DeleteInAnotherGroup", 2, -1, L"丙", kDelete, L"默认: 甲 乙 | 售后: 丁 | 空组:", 2, L"丁", 1},
+        GroupEditCase{"DeleteTheLastPhrase", 3, -1, L"丁", kDelete, L"默认: 甲 乙 | 售后: 丙 | 空组:", 2, L"丙", 1},
+        GroupEditCase{"DeleteShowsTheNextGroupsPhrase", 1, -1, L"乙", kDelete, L"默认: 甲 | 售后: 丙 丁 | 空组:", 1, L"丙", 1},
+        GroupEditCase{"ClearKeepsTheGroup", 2, 2, L"丙", kClear, L"默认: 甲 乙 | 售后: 丙 丁 | 空组:", 2, L"", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -674,6 +762,198 @@ TEST_F(TransferTest, ExportProposesTheDesktopAndWritesWhatImportReadsBack) {
   storePhrases({L"别的"});
   EXPECT_TRUE(phrase_transfer::importFile(databasePath_, file, PhraseStore::ImportMode::replace).ok);
   EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"您好", L"多\r\n行"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The group prompts and the message boxes answered by the test, and what they were asked.
+struct GroupAnswers {
+  std::optional<std::wstring> name;
+  group_prompts::PhrasesGo place;
+  int yesNo = IDYES;
+};
+GroupAnswers gGroupAnswers;
+std::vector<std::wstring> gNameAsked;         // the initial text of each name prompt
+std::vector<std::wstring> gPlaceAsked;        // the question of each where-do-they-go prompt
+std::vector<std::wstring> gPlacesOffered;     // the groups that prompt offered
+std::vector<ShownMessage> gGroupMessages;
+
+class GroupButtonsTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    gGroupAnswers = {};
+    gNameAsked.clear();
+    gPlaceAsked.clear();
+    gPlacesOffered.clear();
+    gGroupMessages.clear();
+    previousPrompts_ = setGroupPrompts(
+        {[](HWND, const std::wstring&, const std::wstring& initial) {
+           gNameAsked.push_back(initial);
+           return gGroupAnswers.name;
+         },
+         [](HWND, const std::wstring&, const std::wstring& question, const std::vector<std::wstring>& groups) {
+           gPlaceAsked.push_back(question);
+           gPlacesOffered = groups;
+           return gGroupAnswers.place;
+         }});
+    previousBox_ = setSettingsMessageBox([](HWND, const std::wstring& text, const std::wstring& title, UINT type) {
+      gGroupMessages.push_back({text, title, type});
+      return (type & MB_YESNO) == MB_YESNO ? gGroupAnswers.yesNo : IDOK;
+    });
+    writeStoreGroups(databasePath_, {{L"默认", {L"甲", L"乙"}}, {L"售后", {L"丙", L"丁"}}, {L"空组", {}}});
+  }
+  void TearDown() override {
+    setSettingsMessageBox(previousBox_);
+    setGroupPrompts(previousPrompts_);
+  }
+  GroupPrompts previousPrompts_{};
+  SettingsMessageBox previousBox_ = nullptr;
+};
+
+using Go = group_prompts::PhrasesGo;
+const std::wstring kThree = L"默认: 甲 乙 | 售后: 丙 丁 | 空组:";
+const std::vector<std::wstring> kThreeGroups = {L"默认", L"售后", L"空组"};
+
+// Each group button acts on the chosen group through its prompt; a refused name or a cancelled question
+// changes nothing, and every change is reported when the window closes.
+TEST_F(GroupButtonsTest, AddRenameAndDeleteTheChosenGroup) {
+  struct Case {
+    const char* name;
+    int chosen;  // in the group chooser
+    int button;
+    const wchar_t* typed;  // the name prompt's answer; null when cancelled
+    Go place;
+    int yesNo;
+    std::wstring after;  // the store's groups
+    std::vector<std::wstring> groupsShown;
+    int groupChosen;
+    std::wstring message;  // the one message shown, if any
+  };
+  const std::wstring emptyName = L"分组名称不能为空。";
+  const std::wstring nameInUse = L"已有名为“售后”的分组，请换一个名称。";
+  const std::wstring everyGroup = L"“全部”是短语列表里显示所有分组的标签，不能用作分组名称。";
+  const Go none{}, cancel{Go::Action::cancel, 0}, moveToEmpty{Go::Action::move, 1}, deleteThem{Go::Action::deleteWithGroup, 0};
+  const Case cases[] = {
+      {"add, trimmed", 1, kAddGroup, L" 新组\u3000", none, IDYES, kThree + L" | 新组:", {L"默认", L"售后", L"空组", L"新组"}, 3, L""},
+      {"add cancelled", 1, kAddGroup, nullptr, none, IDYES, kThree, kThreeGroups, 1, L""},
+      {"add blanks", 1, kAddGroup, L"  ", none, IDYES, kThree, kThreeGroups, 1, emptyName},
+      {"add the tab of every group", 1, kAddGroup, L"全部", none, IDYES, kThree, kThreeGroups, 1, everyGroup},
+      {"add a name in use", 0, kAddGroup, L"售后", none, IDYES, kThree, kThreeGroups, 0, nameInUse},
+      {"rename", 1, kRenameGroup, L"客服", none, IDYES, L"默认: 甲 乙 | 客服: 丙 丁 | 空组:", {L"默认", L"客服", L"空组"}, 1, L""},
+      {"rename the default group", 0, kRenameGroup, L"常用", none, IDYES, L"常用: 甲 乙 | 售后: 丙 丁 | 空组:",
+       {L"常用", L"售后", L"空组"}, 0, L""},
+      {"rename to another group's name", 2, kRenameGroup, L"售后", none, IDYES, kThree, kThreeGroups, 2, nameInUse},
+      {"rename to its own name", 1, kRenameGroup, L"售后 ", none, IDYES, kThree, kThreeGroups, 1, L""},
+      {"rename cancelled", 1, kRenameGroup, nullptr, none, IDYES, kThree, kThreeGroups, 1, L""},
+      {"delete the default group", 0, kDeleteGroup, nullptr, none, IDYES, kThree, kThreeGroups, 0, L"默认分组“默认”不能删除。"},
+      {"delete an empty group", 2, kDeleteGroup, nullptr, none, IDYES, L"默认: 甲 乙 | 售后: 丙 丁", {L"默认", L"售后"}, 0,
+       L"确定删除分组“空组”吗？"},
+      {"delete an empty group, answered no", 2, kDeleteGroup, nullptr, none, IDNO, kThree, kThreeGroups, 2, L"确定删除分组“空组”吗？"},
+      {"delete moving the phrases", 1, kDeleteGroup, nullptr, moveToEmpty, IDYES, L"默认: 甲 乙 | 空组: 丙 丁", {L"默认", L"空组"}, 1, L""},
+      {"delete with the phrases", 1, kDeleteGroup, nullptr, deleteThem, IDYES, L"默认: 甲 乙 | 空组:", {L"默认", L"空组"}, 0, L""},
+      {"delete cancelled", 1, kDeleteGroup, nullptr, cancel, IDYES, kThree, kThreeGroups, 1, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    events_.closed.clear();
+    ASSERT_NE(open(), nullptr);
+    const SettingsControls controls = this->controls();
+    controls.choose(kGroup, c.chosen);
+    gGroupAnswers = {c.typed ? std::optional<std::wstring>(c.typed) : std::nullopt, c.place, c.yesNo};
+
+    controls.click(c.button);
+
+    EXPECT_EQ(storeLayout(databasePath_), c.after);
+    EXPECT_EQ(controls.entries(kGroup), c.groupsShown);
+    EXPECT_EQ(controls.selection(kGroup), c.groupChosen);
+    PhraseStore store;
+    ASSERT_TRUE(store.open(databasePath_, true));
+    EXPECT_EQ(controls.entries(kNumberList), numbers(static_cast<int>(store.allPhrases().size())));
+    store.close();
+    if (c.message.empty()) {
+      EXPECT_TRUE(gGroupMessages.empty());
+    } else {
+      ASSERT_EQ(gGroupMessages.size(), 1u);
+      EXPECT_EQ(gGroupMessages[0].text, c.message);
+    }
+    EXPECT_EQ(gNameAsked.size(), c.button == kDeleteGroup ? 0u : 1u);
+    if (c.button == kRenameGroup) {
+      EXPECT_EQ(gNameAsked.at(0), kThreeGroups[static_cast<size_t>(c.chosen)]) << "the name to edit";
+    }
+    EXPECT_EQ(closeAndReport().phrasesChanged, c.after != kThree);
+  }
+}
+
+// A group holding phrases asks where they go among the other groups, saying how many there are.
+TEST_F(GroupButtonsTest, DeletingAGroupWithPhrasesAsksWhereTheyGo) {
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  c.choose(kNumberList, 2);  // 丙, of 售后
+  EXPECT_EQ(c.selection(kGroup), 1);
+  c.type(L"丙，还没保存");
+  gGroupAnswers.place = {Go::Action::move, 0};
+  c.click(kDeleteGroup);
+  ASSERT_EQ(gPlaceAsked.size(), 1u);
+  EXPECT_EQ(gPlaceAsked[0], L"分组“售后”里有 2 条短语。\r\n将该分组的 2 条短语移到：");
+  EXPECT_EQ(gPlacesOffered, (std::vector<std::wstring>{L"默认", L"空组"}));
+  EXPECT_EQ(storeLayout(databasePath_), L"默认: 甲 乙 丙 丁 | 空组:");
+  EXPECT_EQ(c.selection(kNumberList), 2) << "the phrase shown keeps its entry";
+  EXPECT_EQ(c.editorText(), L"丙，还没保存") << "and the editor what it holds";
+  EXPECT_EQ(c.selection(kGroup), 0) << "the group they went to";
+
+}
+
+// Deleted with its group, the phrase shown gives way to the one that took its number.
+TEST_F(GroupButtonsTest, DeletingThePhraseShownWithItsGroupShowsTheNext) {
+  writeStoreGroups(databasePath_, {{L"默认", {L"甲"}}, {L"售后", {L"丙", L"丁"}}, {L"其他", {L"戊"}}});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  c.choose(kNumberList, 1);  // 丙
+  gGroupAnswers.place = {Go::Action::deleteWithGroup, 0};
+  c.click(kDeleteGroup);
+  EXPECT_EQ(storeLayout(databasePath_), L"默认: 甲 | 其他: 戊");
+  EXPECT_EQ(c.entries(kNumberList), numbers(2));
+  EXPECT_EQ(c.selection(kNumberList), 1);
+  EXPECT_EQ(c.editorText(), L"戊");
+  EXPECT_EQ(c.selection(kGroup), 1) << "the group of the phrase shown";
+}
+
+// A group change the store cannot save says so and changes nothing.
+TEST_F(GroupButtonsTest, AFailedGroupChangeSaysSoAndChangesNothing) {
+  struct Case {
+    const char* name;
+    int chosen, button;
+    const wchar_t* typed;
+    Go::Action action;
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {"add", 0, kAddGroup, L"新组", Go::Action::cancel, L"【新建分组】"},
+      {"rename", 1, kRenameGroup, L"客服", Go::Action::cancel, L"【重命名】"},
+      {"delete an empty group", 2, kDeleteGroup, nullptr, Go::Action::cancel, L"【删除分组】"},
+      {"delete moving the phrases", 1, kDeleteGroup, nullptr, Go::Action::move, L"【删除分组】"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    events_.closed.clear();
+    ASSERT_NE(open(), nullptr);
+    controls().choose(kGroup, c.chosen);
+    gGroupAnswers = {c.typed ? std::optional<std::wstring>(c.typed) : std::nullopt, {c.action, 0}, IDYES};
+    {
+      StoreWriteLock otherWriter(databasePath_);
+      ASSERT_TRUE(otherWriter.held());
+      controls().click(c.button);
+    }
+    EXPECT_EQ(storeLayout(databasePath_), kThree);
+    EXPECT_EQ(controls().entries(kGroup), kThreeGroups);
+    ASSERT_FALSE(gGroupMessages.empty());
+    EXPECT_EQ(gGroupMessages.back(), (ShownMessage{L"保存失败，内容未保存！", c.title, MB_OK | MB_ICONERROR}));
+    EXPECT_EQ(closeAndReport().phrasesChanged, false);
+  }
 }
 
 }  // namespace

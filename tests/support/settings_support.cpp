@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -61,6 +62,46 @@ std::vector<std::wstring> numbers(int count) {
   std::vector<std::wstring> out;
   for (int n = 1; n <= count; ++n) out.push_back(std::to_wstring(n));
   return out;
+}
+
+void writeStoreGroups(const std::wstring& path, const std::vector<StoredGroup>& groups) {
+  DeleteFileW(path.c_str());
+  ASSERT_TRUE(PhraseStore::create(path));
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path));
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const std::string name = text::toUtf8(groups[i].name);
+    std::optional<long long> group = PhraseStore::kDefaultGroup;
+    if (i == 0)
+      ASSERT_TRUE(store.renameGroup(*group, name));
+    else
+      group = store.addGroup(name);
+    ASSERT_TRUE(group.has_value());
+    for (const std::wstring& phrase : groups[i].phrases) ASSERT_TRUE(store.appendPhrase(*group, text::toUtf8(phrase)).has_value());
+  }
+  ASSERT_TRUE(store.close());
+}
+
+std::wstring storeLayout(const std::wstring& path) {
+  PhraseStore store;
+  if (!store.open(path, true)) return {};
+  std::wstring out;
+  const auto phrases = store.allPhrases();
+  for (const auto& group : store.groups()) {
+    if (!out.empty()) out += L" | ";
+    out += text::fromUtf8(group.name) + L":";
+    for (const auto& p : phrases)
+      if (p.groupId == group.id) out += L" " + text::fromUtf8(p.text);
+  }
+  return out;
+}
+
+long long storedPhraseId(const std::wstring& path, const std::wstring& text) {
+  PhraseStore store;
+  if (!store.open(path, true)) return 0;
+  for (const auto& p : store.allPhrases())
+    if (p.text == text::toUtf8(text)) return p.id;
+  return 0;
 }
 
 }  // namespace settings_support

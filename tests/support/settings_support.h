@@ -55,4 +55,16 @@ class SettingsControls {
 // "1" to "count": the number list's entries for a store of count phrases.
 std::vector<std::wstring> numbers(int count);
 
+// A group of the phrase store with its phrases in order.
+struct StoredGroup {
+  std::wstring name;
+  std::vector<std::wstring> phrases;
+};
+// A fresh store at path holding these groups in order; the first one is the default group.
+void writeStoreGroups(const std::wstring& path, const std::vector<StoredGroup>& groups);
+// The store's groups in order with their phrases, as "默认: 甲 乙 | 售后: 丙"; empty when it cannot be opened.
+std::wstring storeLayout(const std::wstring& path);
+// The id of the first phrase with this text; 0 when there is none.
+long long storedPhraseId(const std::wstring& path, const std::wstring& text);
+
 }  // namespace settings_support
