@@ -1,6 +1,7 @@
 // Phrase store speed on stores of growing size, each access from open to close as the program makes it:
-// a change (append as "添加" does, modify as "修改", delete as "删除"), one send's read of one record, the
-// list fill reading every record, and the full check the first open of a process makes.
+// the changes (append as "添加" does, modify as "修改", delete as "删除", a send counted, a row dragged to
+// another place and the order saved), one send's read of its phrase, the list fill reading every phrase,
+// and the full check the first open of a process makes.
 #include <windows.h>
 
 #include <algorithm>
@@ -53,76 +54,88 @@ int main() {
   const std::wstring path = std::wstring(temp) + L"tavolin-store-bench.edb";
   std::mt19937 random(1);
   std::printf("median ms per access (open .. close)\n");
-  std::printf("%-9s %-11s %9s %9s %9s %10s %10s %10s %10s\n", "phrases", "file bytes", "append", "modify", "delete",
-              "read one", "read last", "read all", "full check");
+  std::printf("%-8s %-10s %8s %8s %8s %8s %8s %9s %9s %10s\n", "phrases", "bytes", "append", "modify", "delete", "count",
+              "reorder", "send read", "read all", "full check");
   for (int count : {100, 10000, 100000}) {
     double checkMs = 0;
     makeStore(path, count, &checkMs);
-    Median append, modify, remove, readOne, readLast;
+    std::vector<long long> ids;
+    {
+      PhraseStore store;
+      store.open(path, true);
+      for (const PhraseStore::Phrase& p : store.allPhrases()) ids.push_back(p.id);
+    }
+    Median append, modify, remove, counted, reorder, readOne;
     const int rounds = 50;
     for (int r = 0; r < rounds; ++r) {
-      const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
+      const auto pick = [&] { return random() % static_cast<unsigned>(ids.size()); };
       double t0 = nowMs();
       {
         PhraseStore store;
         store.open(path);
-        store.append(kPhrase);
+        ids.push_back(store.appendPhrase(PhraseStore::kDefaultGroup, kPhrase).value_or(0));
         store.close();
       }
       double t1 = nowMs();
       {
         PhraseStore store;
         store.open(path);
-        store.goTo(n);
-        store.modify(kPhrase + std::to_string(r));
+        store.modifyPhrase(ids[pick()], kPhrase + std::to_string(r));
         store.close();
       }
       double t2 = nowMs();
       {
         PhraseStore store;  // deleting one keeps the size steady
         store.open(path);
-        store.goTo(n);
-        store.markDeleted();
-        store.purge();
+        const size_t n = pick();
+        store.deletePhrase(ids[n]);
+        ids.erase(ids.begin() + static_cast<long>(n));
         store.close();
       }
       double t3 = nowMs();
       {
         PhraseStore store;
-        store.open(path, true);
-        store.goTo(n);
-        if (store.read().empty()) return 1;
+        store.open(path);
+        store.countUse(ids[pick()]);
+        store.close();
       }
       double t4 = nowMs();
       {
+        // One row dragged a screenful (40 rows) away, the whole order handed over as the list does.
+        const size_t from = pick() % (ids.size() - 40);
+        std::rotate(ids.begin() + static_cast<long>(from), ids.begin() + static_cast<long>(from) + 1, ids.begin() + static_cast<long>(from) + 41);
         PhraseStore store;
-        store.open(path, true);
-        store.goTo(store.recordCount());
-        if (store.read().empty()) return 1;
+        store.open(path);
+        store.reorder(ids);
+        store.close();
       }
       double t5 = nowMs();
+      {
+        PhraseStore store;
+        store.open(path, true);
+        if (!store.phrase(ids[pick()])) return 1;
+      }
+      double t6 = nowMs();
       append.add(t1 - t0);
       modify.add(t2 - t1);
       remove.add(t3 - t2);
-      readOne.add(t4 - t3);
-      readLast.add(t5 - t4);
+      counted.add(t4 - t3);
+      reorder.add(t5 - t4);
+      readOne.add(t6 - t5);
     }
     double t0 = nowMs();
     {
       PhraseStore store;
       store.open(path, true);
       size_t chars = 0;
-      for (int n = 1; n <= store.recordCount(); ++n) {
-        store.goTo(n);
-        chars += text::fromUtf8(store.read()).size();
-      }
+      for (const PhraseStore::Phrase& p : store.allPhrases()) chars += text::fromUtf8(p.text).size();
       if (chars == 0) return 1;
     }
     const double readAll = nowMs() - t0;
     WIN32_FILE_ATTRIBUTE_DATA info{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
-    std::printf("%-9d %-11lu %9.2f %9.2f %9.2f %10.2f %10.2f %10.1f %10.1f\n", count, info.nFileSizeLow, append.value(),
-                modify.value(), remove.value(), readOne.value(), readLast.value(), readAll, checkMs);
+    std::printf("%-8d %-10lu %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %9.1f %10.1f\n", count, info.nFileSizeLow, append.value(),
+                modify.value(), remove.value(), counted.value(), reorder.value(), readOne.value(), readAll, checkMs);
   }
   DeleteFileW(path.c_str());
   DeleteFileW((path + L".v1").c_str());

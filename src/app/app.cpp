@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <unordered_set>
 
 #include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/monitors.h"
-#include "core/order_saver.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -31,7 +32,6 @@ App::App(std::wstring dataFolder)
 
 App::~App() {
   unregisterF4();
-  order_saver::finish();  // the program ends right after: the last order reaches the store first
   settings_.reset();
   list_.reset();
   panel_.reset();
@@ -124,11 +124,10 @@ void App::hideList() {
   list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
 }
 
-// The store must hold the order the list last showed before it is read again. One read takes every phrase;
-// with most-used first the rows are ordered by their sends, ties in the stored order.
+// One read takes every phrase; with most-used first the rows are ordered by their sends, ties in the stored
+// order.
 void App::reloadPhrases() {
   if (!list_) return;
-  order_saver::finish();
   if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
   std::vector<PhraseStore::Phrase> stored;
   std::vector<PhraseStore::Group> groups;
@@ -146,7 +145,6 @@ void App::reloadPhrases() {
   phrases.reserve(stored.size());
   for (const PhraseStore::Phrase& phrase : stored) phrases.push_back(text::fromUtf8(phrase.text));
   rowIds_.clear();
-  rowsAreRecords_ = !sortedByUse();
   std::vector<std::wstring> groupNames;
   std::map<long long, int> indexOfGroup;
   for (const PhraseStore::Group& group : groups) {
@@ -160,8 +158,6 @@ void App::reloadPhrases() {
     const auto group = indexOfGroup.find(phrase.groupId);
     groupOfRow.push_back(group == indexOfGroup.end() ? 0 : group->second);
     rowIds_.push_back(phrase.id);
-    // A text rewrite moves texts between rows and would leave each count with another phrase.
-    if (phrase.groupId != PhraseStore::kDefaultGroup || phrase.useCount > 0) rowsAreRecords_ = false;
   }
   list_->setPhrases(std::move(phrases), std::move(groupNames), std::move(groupOfRow));
 }
@@ -174,42 +170,30 @@ void App::rowChosen(int row) {
   // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
   // until its strip is clicked, so what the user types next lands in the chat.
   if (list_) list_->stopSearching();
-  order_saver::finish();  // the row's phrase is the stored one, also just after the order was changed
-  if (!files::exists(databasePath_)) return;
-  // The store is read and closed first: a nested send started while this one waits opens it too.
+  // The row's phrase as stored, also just after the order was changed: rows dragged in the running reorder
+  // mode are in the store first.
+  bringStoreInLine();
   const long long id = idOfRow(row);
-  std::wstring phrase;
+  if (id == 0 || !files::exists(databasePath_)) return;
+  // The store is read and closed first: a nested send started while this one waits opens it too.
+  std::optional<PhraseStore::Phrase> stored;
   {
     PhraseStore store;
-    if (!store.open(databasePath_, true)) return;
-    if (rowsAreRecords_) {
-      store.goTo(row + 1);
-      phrase = text::fromUtf8(store.read());
-    } else {
-      for (PhraseStore::Phrase& p : store.allPhrases())
-        if (p.id == id) phrase = text::fromUtf8(p.text);
-    }
+    if (!store.open(databasePath_, true) || !(stored = store.phrase(id))) return;
   }
-  const bool sent = sendText(phrase, preferences_.sendKey);
-  if (sent && id != 0) {
+  const bool sent = sendText(text::fromUtf8(stored->text), preferences_.sendKey);
+  if (sent) {
     PhraseStore store;
     if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
-    rowsAreRecords_ = false;  // a count now belongs to this id: a text rewrite would leave it with another phrase
     if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) reloadPhrases();
   }
   if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
 }
 
-// The store in the order the list shows: orders still being saved are in, and rows dragged in the running
-// reorder mode are written first, so the row and its record are the same phrase.
+// The store in the order the list shows: rows dragged in the running reorder mode are written first, so each
+// row's id is its phrase's.
 void App::bringStoreInLine() {
-  order_saver::finish();
-  if (list_ && list_->inReorderMode()) {
-    if (rowsAreRecords_)
-      rewriteRecords(databasePath_, list_->rows(), currentStoreGeneration());
-    else
-      saveOrderById(list_->rows());
-  }
+  if (list_ && list_->inReorderMode()) saveOrderById(list_->rows());
 }
 
 void App::editRequested(int row) {
@@ -222,31 +206,23 @@ void App::deleteRequested(int row) {
   bringStoreInLine();
   {
     PhraseStore store;
-    if (store.open(databasePath_)) {
-      if (!rowsAreRecords_) {
-        if (idOfRow(row) != 0) store.deletePhrase(idOfRow(row));
-      } else if (row < store.recordCount()) {
-        // A row past the last record names no record; going there would delete the last one instead.
-        store.goTo(row + 1);
-        store.markDeleted();
-        store.purge();
-      }
-    }
+    if (store.open(databasePath_) && idOfRow(row) != 0) store.deletePhrase(idOfRow(row));
     if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
   }
   reloadPhrases();
   placeWindows();
 }
 
-// Rows that are not the default group's records in order are saved by their ids, each phrase within its own
-// group, in one change. A row's id is found by its text among the rows as they were (the drag moves texts).
+// The rows are saved by their ids, each phrase within its own group, in one change. A row's id is found by
+// its text among the rows as they were (a drag moves texts).
 void App::saveOrderById(const std::vector<std::wstring>& rows) {
   std::multimap<std::wstring, long long> idsByText;
   {
     PhraseStore store;
     if (!store.open(databasePath_, true)) return;
+    const std::unordered_set<long long> shown(rowIds_.begin(), rowIds_.end());
     for (PhraseStore::Phrase& p : store.allPhrases())
-      if (std::find(rowIds_.begin(), rowIds_.end(), p.id) != rowIds_.end()) idsByText.emplace(text::fromUtf8(p.text), p.id);
+      if (shown.contains(p.id)) idsByText.emplace(text::fromUtf8(p.text), p.id);
   }
   std::vector<long long> ids;
   for (const std::wstring& row : rows) {
@@ -272,10 +248,7 @@ void App::reorderStarted() {
 }
 
 void App::orderChanged(const std::vector<std::wstring>& rows) {
-  if (rowsAreRecords_)
-    order_saver::save(databasePath_, rows);
-  else
-    saveOrderById(rows);
+  saveOrderById(rows);
   if (preferences_.mostUsedFirst) reloadPhrases();
 }
 

@@ -94,10 +94,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;
   int nextHotkeyId_ = 33001;
-  // The store id of each of the list's rows, in the same order; true while every row is a default-group record
-  // at its own record number (the list then matches the records one to one).
-  std::vector<long long> rowIds_;
-  bool rowsAreRecords_ = true;
+  std::vector<long long> rowIds_;  // the store id of each of the list's rows, in the same order
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;

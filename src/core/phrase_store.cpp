@@ -25,7 +25,6 @@ namespace {
 // thread that already holds the store fails at once instead of waiting for itself.
 std::mutex gStoreLock;
 std::atomic<DWORD> gStoreOwner{0};
-std::atomic<unsigned> gStoreGeneration{0};
 // Paths whose file passed the full check in this process (guarded by gStoreLock).
 std::set<std::wstring> gCheckedPaths;
 
@@ -440,27 +439,6 @@ bool PhraseStore::purge() {
   return true;
 }
 
-int PhraseStore::rewriteAll(const std::vector<std::string>& texts) {
-  if (!writable()) return 0;
-  const bool written = change([&](sqlite3* db) {
-    if (!vacancies_.empty() && !closeUpVacancies(db)) return false;
-    Statement statement = prepare(db, "UPDATE phrases SET text = ?2 WHERE group_id = 1 AND position = ?1");
-    if (!statement) return false;
-    for (int n = 1; n <= count_; ++n) {
-      const std::string_view text = static_cast<size_t>(n - 1) < texts.size() ? std::string_view(texts[n - 1]) : std::string_view();
-      sqlite3_reset(statement.get());
-      if (sqlite3_bind_int64(statement.get(), 1, n) != SQLITE_OK ||
-          !bindBytes(statement.get(), 2, text) ||
-          sqlite3_step(statement.get()) != SQLITE_DONE)
-        return false;
-    }
-    return true;
-  });
-  if (!written) return 0;
-  vacancies_.clear();
-  return count_;
-}
-
 bool PhraseStore::changeGroups(const std::function<bool(sqlite3*)>& work) {
   std::optional<std::vector<long long>> vacancies;
   std::optional<int> count;
@@ -796,12 +774,6 @@ std::vector<csv_phrases::Row> PhraseStore::exportRows() const {
   return rows;
 }
 
-unsigned PhraseStore::generation() const { return gStoreGeneration.load(); }
-void PhraseStore::markReplaced() {
-  if (open_) ++gStoreGeneration;
-}
-unsigned currentStoreGeneration() { return gStoreGeneration.load(); }
-
 bool checkStoreIntegrity(const std::wstring& path) {
   if (gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::lock_guard lock(gStoreLock);
@@ -833,15 +805,4 @@ bool createWithSeeds(const std::wstring& path) {
   std::vector<std::string> records;
   for (const auto& phrase : seedPhrases()) records.push_back(text::toUtf8(phrase));
   return buildStore(path, records, false);
-}
-
-int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows, unsigned generation) {
-  if (!files::exists(path)) return 0;
-  PhraseStore store;
-  if (!store.open(path) || store.generation() != generation) return 0;
-  std::vector<std::string> texts;
-  const size_t count = std::min(rows.size(), static_cast<size_t>(store.recordCount()));
-  texts.reserve(count);
-  for (size_t i = 0; i < count; ++i) texts.push_back(text::toUtf8(rows[i]));
-  return store.rewriteAll(texts);
 }

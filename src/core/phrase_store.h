@@ -57,14 +57,6 @@ class PhraseStore {
   bool markDeleted();
   bool purge();
 
-  // Counts the times the store file was replaced as a whole (a restore); read and bumped only while open,
-  // so under the store lock. A write prepared from an older generation must not land in a newer file.
-  unsigned generation() const;
-  void markReplaced();
-
-  // Replaces every phrase's text in list order in one change (see rewriteRecords).
-  int rewriteAll(const std::vector<std::string>& texts);
-
   // Groups and phrases by their ids. The records above are the phrases of the default group; these reach
   // every group. Each change is one transaction, as above.
   struct Group {
@@ -149,12 +141,3 @@ const std::vector<std::wstring>& seedPhrases();
 
 // Creates the store at path with the seed phrases; false when it could not be created.
 bool createWithSeeds(const std::wstring& path);
-
-// The store generation now (see PhraseStore::generation), for a write prepared now and carried out later.
-unsigned currentStoreGeneration();
-
-// Replaces the records in order by the given texts (the list's rows, taken beforehand). The record count
-// stays the store's own: missing rows become empty records, extra rows are ignored. Nothing is written when
-// the store was replaced since `generation` (the rows then belong to a file that is gone). Returns the
-// count written.
-int rewriteRecords(const std::wstring& path, const std::vector<std::wstring>& rows, unsigned generation);

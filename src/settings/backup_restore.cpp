@@ -112,7 +112,7 @@ RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring&
     removeTree(*fresh);
     return RestoreResult::damaged;
   }
-  // Holding the store open also keeps a reorder rewrite from writing while the folders change places.
+  // Holding the store open also keeps any other access from the files while the folders change places.
   PhraseStore store;
   if (!store.open(*fresh + L"\\Tvl.edb", true)) {
     removeTree(*fresh);
@@ -125,7 +125,6 @@ RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring&
     swapped = MoveFileW(fresh->c_str(), dataFolder.c_str());
     if (!swapped && hadData) MoveFileW(aside->c_str(), dataFolder.c_str());
   }
-  if (swapped) store.markReplaced();
   store.close();
   if (!swapped) {
     removeTree(*fresh);

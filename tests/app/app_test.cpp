@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "core/order_saver.h"
 #include "core/phrase_store.h"
 #include "core/preferences.h"
 #include "core/text.h"
@@ -176,11 +175,9 @@ TEST(AppReorder, EndingReorderModeSavesTheOrder) {
     ASSERT_TRUE(list);
     list->setReorderMode(true);
     list->moveRow(0, 2);
-    order_saver::finish();
     EXPECT_EQ(data.readPhrases(), kFour);  // the store waits for the end of the mode
     c.end(app);
     EXPECT_FALSE(list->inReorderMode());
-    order_saver::finish();
     EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"2", L"3", L"1", L"4"}));
   }
 }
@@ -201,13 +198,12 @@ TEST(AppReorder, QuickSwitchesEndWithTheLastOrderStored) {
   }
   for (int i = 0; i < 10; ++i) std::rotate(rows.begin() + i, rows.begin() + i + 1, rows.end() - i);
   ASSERT_EQ(list->rows(), rows);
-  order_saver::finish();
   EXPECT_EQ(data.readPhrases(), rows);
 }
 
-// A delete right after the mode ended refills the list while the order may still be on its way to the
-// store: the list shows the whole new order without the deleted row, and so does the store.
-TEST(AppReorder, ARefillWhileTheOrderIsSavedShowsTheWholeNewOrder) {
+// A delete right after the mode ended: the list shows the whole new order without the deleted row, and so
+// does the store.
+TEST(AppReorder, ADeleteRightAfterAReorderKeepsTheWholeNewOrder) {
   TestDataFolder data;
   std::vector<std::wstring> rows = numbered(3000);
   data.writePhrases(rows);
@@ -238,31 +234,6 @@ TEST(AppReorder, DeleteDuringReorderRemovesTheRowShown) {
   EXPECT_EQ(shownRows(*list), left);
   EXPECT_EQ(data.readPhrases(), left);
   EXPECT_EQ(windowHeight(list->window()), 3 * 23 + 2 + PhraseList::kStripHeight);
-}
-
-// A restore replaces the store while an order is on its way to it: the order belongs to the store that is
-// gone and must not overwrite the restored phrases.
-TEST(AppReorder, AnOrderHandedOverBeforeARestoreIsDropped) {
-  TestDataFolder data, backup;
-  data.writePhrases(kFour);
-  const std::vector<std::wstring> restored = {L"甲", L"乙", L"丙", L"丁"};
-  backup.writePhrases(restored);
-  App app(data.path());
-  PhraseList* list = startWithList(app);
-  ASSERT_TRUE(list);
-  list->setReorderMode(true);
-  list->moveRow(0, -1);
-  {
-    // Held open as the restore holds it while it swaps the files: the save cannot start before.
-    PhraseStore store;
-    ASSERT_TRUE(store.open(data.databasePath(), true));
-    list->setReorderMode(false);
-    ASSERT_TRUE(MoveFileExW(backup.databasePath().c_str(), data.databasePath().c_str(), MOVEFILE_REPLACE_EXISTING));
-    store.markReplaced();
-    store.close();
-  }
-  order_saver::finish();
-  EXPECT_EQ(data.readPhrases(), restored);
 }
 
 }  // namespace
@@ -417,7 +388,6 @@ TEST(App, SendsStayWithTheirPhraseThroughAReorder) {
   list->setReorderMode(true);
   list->moveRow(3, 0);
   list->setReorderMode(false);
-  order_saver::finish();
   EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"4", L"1", L"2", L"3"}));
   PhraseStore store;
   ASSERT_TRUE(store.open(data.databasePath(), true));
@@ -441,7 +411,6 @@ TEST(App, ReorderingWithMostUsedFirstChangesTheStoredOrderOnly) {
   EXPECT_EQ(shownRows(*list), kFour) << "the stored order, which the drag changes";
   list->moveRow(2, 0);  // "3" first
   list->setReorderMode(false);
-  order_saver::finish();
   EXPECT_EQ(data.readPhrases(), (std::vector<std::wstring>{L"3", L"1", L"2", L"4"}));
   EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"4", L"3", L"1", L"2"})) << "the order of use again";
 }

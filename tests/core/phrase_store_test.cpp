@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <set>
@@ -128,7 +129,6 @@ void expectRefusedAndUntouched(const std::wstring& path, const std::string& what
   EXPECT_FALSE(store.open(path, true)) << what;
   EXPECT_FALSE(checkStoreIntegrity(path)) << what;
   EXPECT_FALSE(createWithSeeds(path)) << what;
-  EXPECT_EQ(rewriteRecords(path, {L"a", L"b"}, currentStoreGeneration()), 0) << what;
   EXPECT_EQ(readBytes(path), bytes) << what << ": the file must stay byte for byte";
   EXPECT_EQ(GetFileAttributesW((path + L".v1").c_str()), INVALID_FILE_ATTRIBUTES) << what << ": nothing was migrated";
 }
@@ -291,9 +291,15 @@ TEST_F(PhraseStoreTest, RecordsStayInOrderThroughManyDeletesAppendsAndRewrites) 
   }
   ASSERT_TRUE(store.close());
   EXPECT_EQ(storedRecords(path), expected);
-  std::vector<std::wstring> reversed;
-  for (auto it = expected.rbegin(); it != expected.rend(); ++it) reversed.push_back(text::fromUtf8(*it));
-  EXPECT_EQ(rewriteRecords(path, reversed, currentStoreGeneration()), static_cast<int>(expected.size()));
+  {
+    PhraseStore reordering;
+    ASSERT_TRUE(reordering.open(path));
+    std::vector<long long> reversed;
+    for (const PhraseStore::Phrase& p : reordering.allPhrases()) reversed.push_back(p.id);
+    std::reverse(reversed.begin(), reversed.end());
+    ASSERT_TRUE(reordering.reorder(reversed));
+    ASSERT_TRUE(reordering.close());
+  }
   std::reverse(expected.begin(), expected.end());
   EXPECT_EQ(storedRecords(path), expected);
   EXPECT_TRUE(checkStoreIntegrity(path));
@@ -318,30 +324,6 @@ TEST_F(PhraseStoreTest, OneAccessAtATime) {
   first.close();
   other.join();
   EXPECT_TRUE(opened);
-}
-
-TEST_F(PhraseStoreTest, RewriteKeepsTheStoresCount) {
-  ASSERT_TRUE(createWithSeeds(path));
-  EXPECT_EQ(rewriteRecords(path, {L"C", L"A", L"B"}, currentStoreGeneration()), 4);
-  EXPECT_EQ(readAllRecords(), (std::vector<std::string>{"C", "A", "B", ""}));
-  EXPECT_EQ(rewriteRecords(path, {L"1", L"2", L"3", L"4", L"5"}, currentStoreGeneration()), 4);
-  EXPECT_EQ(readAllRecords(), (std::vector<std::string>{"1", "2", "3", "4"}));
-}
-
-// An order taken from the list before a restore belongs to the file the restore replaced: writing it into
-// the restored store would mix the two.
-TEST_F(PhraseStoreTest, RewritePreparedBeforeAReplacementWritesNothing) {
-  ASSERT_TRUE(createWithSeeds(path));
-  const unsigned before = currentStoreGeneration();
-  {
-    PhraseStore restoring;
-    ASSERT_TRUE(restoring.open(path, true));
-    restoring.markReplaced();
-  }
-  const std::vector<std::string> restored = readAllRecords();
-  EXPECT_EQ(rewriteRecords(path, {L"old order"}, before), 0);
-  EXPECT_EQ(readAllRecords(), restored);
-  EXPECT_EQ(rewriteRecords(path, {L"new order"}, currentStoreGeneration()), 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/handles.h"
@@ -88,26 +89,33 @@ TEST_F(StoreCrashTest, KilledWhileAppendingManyKeepsEveryAppendWhole) {
   EXPECT_EQ(records[3], text::toUtf8(seedPhrases()[3]));
 }
 
-TEST_F(StoreCrashTest, KilledWhileRewritingTheOrderOf100000KeepsTheOldOrTheNewOrder) {
+TEST_F(StoreCrashTest, KilledWhileImportingKeepsNoneOrAllOfTheImport) {
+  ASSERT_TRUE(createWithSeeds(path));
+  EXPECT_TRUE(killWhileWriting(L"import 200000", 0)) << "the kill came outside the import";
+  expectOpensWhole();
+  const long long imported = countStartingWith("imported ");
+  EXPECT_TRUE(imported == 0 || imported == 200000) << imported << " imported";
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path, true));
+  EXPECT_EQ(store.groups().size(), imported ? 2u : 1u) << "the import's group comes with its phrases";
+  EXPECT_EQ(store.recordCount(), 4) << "the seeds stay";
+}
+
+TEST_F(StoreCrashTest, KilledWhileReorderingKeepsTheOldOrTheNewOrder) {
   constexpr int kCount = 100000;
   std::vector<std::string> old;
-  for (int n = 1; n <= kCount; ++n) old.push_back("old " + std::to_string(n));
+  for (int n = 1; n <= kCount; ++n) old.push_back("phrase " + std::to_string(n));
   writeBytes(path, earlierFormatStore(old));
   {
     PhraseStore migrated;
     ASSERT_TRUE(migrated.open(path, true));
     ASSERT_EQ(migrated.recordCount(), kCount);
   }
-  EXPECT_TRUE(killWhileWriting(L"rewrite", 0)) << "the kill came outside the rewrite";
+  EXPECT_TRUE(killWhileWriting(L"reorder", 0)) << "the kill came outside the reorder";
   expectOpensWhole();
-  const long long rewritten = countStartingWith("new ");
-  const long long kept = countStartingWith("old ");
-  EXPECT_TRUE((rewritten == 0 && kept == kCount) || (rewritten == kCount && kept == 0)) << rewritten << " new, " << kept << " old";
-  PhraseStore store;
-  ASSERT_TRUE(store.open(path, true));
-  EXPECT_EQ(store.recordCount(), kCount);
-  store.goTo(kCount);
-  EXPECT_EQ(store.read(), (rewritten ? "new " : "old ") + std::to_string(kCount));
+  std::vector<std::string> stored = storedRecords(path);
+  if (!stored.empty() && stored.front() != old.front()) std::reverse(stored.begin(), stored.end());
+  EXPECT_TRUE(stored == old) << "neither the old nor the reversed order: a mix";
 }
 
 TEST_F(StoreCrashTest, KilledWhileModifyingKeepsTheOldOrTheNewPhrase) {

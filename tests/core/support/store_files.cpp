@@ -14,9 +14,7 @@ std::vector<std::string> storedRecords(const std::wstring& path) {
   PhraseStore store;
   std::vector<std::string> out;
   if (!store.open(path, true)) return out;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    out.push_back(store.read());
-  }
+  for (PhraseStore::Phrase& phrase : store.allPhrases())
+    if (phrase.groupId == PhraseStore::kDefaultGroup) out.push_back(std::move(phrase.text));
   return out;
 }
