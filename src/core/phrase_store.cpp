@@ -536,8 +536,8 @@ bool PhraseStore::deletePhrase(long long phraseId) {
          });
 }
 
-// Only the phrases whose place changes are written, so a drag over a few rows of a long list writes those
-// rows alone. Every group ends numbered 1, 2, ... (which closes up the positions deletes left vacant).
+// Each group's rows take its positions in the new order, so the positions left vacant stay as they are, and
+// only the phrases whose place changes are written: a drag over a few rows of a long list writes those alone.
 bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
   return writable() && changeGroups([&](sqlite3* db) {
            struct Row {
@@ -563,12 +563,15 @@ bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
            }
            for (size_t i = 0; i < rows.size(); ++i)
              if (!placed[i]) newOrder[rows[i].group].push_back(i);
+           // The rows were read in position order, so a group's k-th row holds its k-th position.
+           std::map<long long, std::vector<long long>> positions;
+           for (const Row& row : rows) positions[row.group].push_back(row.position);
            std::vector<std::pair<long long, long long>> moves;  // id, new position
            for (const auto& [group, order] : newOrder)
-             for (size_t n = 0; n < order.size(); ++n)
-               if (rows[order[n]].position != static_cast<long long>(n) + 1) moves.emplace_back(rows[order[n]].id, static_cast<long long>(n) + 1);
+             for (size_t k = 0; k < order.size(); ++k)
+               if (rows[order[k]].position != positions[group][k]) moves.emplace_back(rows[order[k]].id, positions[group][k]);
            // The moved rows take their new positions negated first: within a group they trade positions among
-           // themselves, so no new position meets an old one in the unique index.
+           // themselves, so no new position meets an old one in the unique index. (Positions are never below 1.)
            Statement place = prepare(db, "UPDATE phrases SET position = ?2 WHERE id = ?1");
            if (!place) return false;
            for (long long sign : {-1LL, 1LL})
@@ -578,7 +581,7 @@ bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
                    sqlite3_step(place.get()) != SQLITE_DONE)
                  return false;
              }
-           return exec(db, "DELETE FROM vacant_positions");
+           return true;
          });
 }
 

@@ -83,8 +83,8 @@ TEST_F(PhraseGroupsTest, DeletingByIdKeepsTheRecordNumbersRight) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"a3", "a2", "b1", "b2"})) << "phrases left out follow in their order";
 }
 
-// Orders that move one row far, every row, or rows of both groups at once; each lands whole, and the
-// records (the default group's) follow it.
+// Orders that move one row far, every row, or rows of both groups at once, over a group with a vacant
+// position; each lands whole, and the records (the default group's) follow it.
 TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
   Rows more;
   for (int i = 3; i <= 40; ++i) more.push_back({"", "a" + std::to_string(i)});
@@ -92,6 +92,13 @@ TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
     PhraseStore store;
     ASSERT_TRUE(store.open(path));
     ASSERT_TRUE(store.importRows(more, PhraseStore::ImportMode::merge));
+    ASSERT_TRUE(store.close());
+  }
+  const long long a5 = idOf("a5");
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.deletePhrase(a5));  // a vacant position among the records
     ASSERT_TRUE(store.close());
   }
   std::vector<std::string> expected = texts();
@@ -109,12 +116,12 @@ TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
     std::function<void(std::vector<std::string>&)> change;
   };
   const Shape shapes[] = {
-      {"last of the group first", [](auto& v) { std::rotate(v.begin(), v.begin() + 39, v.begin() + 40); }},
-      {"first to the last", [](auto& v) { std::rotate(v.begin(), v.begin() + 1, v.begin() + 40); }},
-      {"every row reversed", [](auto& v) { std::reverse(v.begin(), v.begin() + 40); }},
+      {"last of the group first", [](auto& v) { std::rotate(v.begin(), v.begin() + 38, v.begin() + 39); }},
+      {"first to the last", [](auto& v) { std::rotate(v.begin(), v.begin() + 1, v.begin() + 39); }},
+      {"every row reversed", [](auto& v) { std::reverse(v.begin(), v.begin() + 39); }},
       {"both groups swapped inside", [](auto& v) {
          std::swap(v[0], v[20]);
-         std::swap(v[40], v[41]);
+         std::swap(v[39], v[40]);
        }},
   };
   for (const Shape& shape : shapes) {
@@ -124,9 +131,11 @@ TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
     EXPECT_EQ(texts(), expected) << shape.name;
     PhraseStore store;
     ASSERT_TRUE(store.open(path, true));
-    ASSERT_EQ(store.recordCount(), 40) << shape.name;
-    store.goTo(40);
-    EXPECT_EQ(store.read(), expected[39]) << shape.name;
+    ASSERT_EQ(store.recordCount(), 39) << shape.name;
+    store.goTo(39);
+    EXPECT_EQ(store.read(), expected[38]) << shape.name;
+    store.goTo(5);
+    EXPECT_EQ(store.read(), expected[4]) << shape.name;
   }
 }
 
