@@ -1,5 +1,5 @@
-// Time to create and show the phrase list over a store of 10 000 phrases, to show it again, and to fill it
-// again through the coordinator (the store read, the rows handed over, the list placed), each until the
+// Time to start the program over a store of 10 000 phrases (the bar shown, the list made hidden), to show
+// the list the first time and again, and to fill it again through the coordinator (the store read, the rows handed over, the list placed), each until the
 // window has painted. The refill is split into its parts, and the filter's index, built once the list has
 // painted, is timed too.
 #include <windows.h>
@@ -64,13 +64,15 @@ int main() {
   const std::wstring folder = std::wstring(temp) + L"tavolin-list-bench-" + std::to_wstring(GetCurrentProcessId());
   const std::wstring path = makeStore(folder);
   App app(folder);
+  const double started0 = nowMs();
   if (!app.start()) return 1;
+  const double started = nowMs() - started0;
 
   const double start = nowMs();
   app.toggleList();
   PhraseList& list = *app.list();
   paintNow(list.window());
-  const double created = nowMs() - start;
+  const double firstShown = nowMs() - start;
   const MonitorArea screen = currentMonitors().front();
 
   std::vector<double> shown, reloaded, read, fill, paint, whole, changed, index;
@@ -111,7 +113,8 @@ int main() {
     index.push_back(nowMs() - x0);
   }
   std::printf("list_bench: %d phrases, rows shown %d\n", kPhrases, static_cast<int>(list.rows().size()));
-  std::printf("  create and show the list: %.1f ms\n", created);
+  std::printf("  start (bar shown, list made hidden): %.1f ms\n", started);
+  std::printf("  first show of the list: %.1f ms\n", firstShown);
   std::printf("  show the list again (median of %d): %.1f ms\n", kRuns, median(shown));
   std::printf("  reload from the store through the coordinator (median): %.1f ms\n", median(reloaded));
   std::printf("  refill, same count (median of %d): %.1f ms = store read %.1f + rows and place %.1f + paint %.1f\n", kRuns,

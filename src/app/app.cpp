@@ -50,6 +50,7 @@ bool App::start() {
   if (!bar_) return false;
   if (preferences_.f4Enabled) registerF4();  // before the bar shows: whoever sees the bar may press F4 at once
   ShowWindow(bar_->window(), SW_SHOWNOACTIVATE);
+  createList();
   return true;
 }
 
@@ -104,13 +105,17 @@ void App::toggleList() {
     showList();
 }
 
+// Made hidden at the start, so that the first F4 shows the list as quickly as any later one.
+void App::createList() {
+  list_ = PhraseList::create(*this);
+  if (!list_) return;
+  list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
+  reloadPhrases();
+}
+
 void App::showList() {
-  if (!list_) {
-    list_ = PhraseList::create(*this);
-    if (!list_) return;
-    list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
-    reloadPhrases();
-  }
+  if (!list_) createList();
+  if (!list_) return;
   list_->setReorderMode(false);
   if (bar_) list_->placeBeside(bar_->rect(), monitorOfBar(bar_->rect()));
   ui::showQuietly(list_->window());

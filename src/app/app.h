@@ -24,7 +24,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   App& operator=(const App&) = delete;
 
   // Prepares the data folder (a seeded store on the first run), puts the bar at its place and shows it,
-  // registers F4. False when the bar could not be created.
+  // registers F4, and makes the list (hidden). False when the bar could not be created.
   bool start();
 
   // What the bar's buttons, F4 and a right click on the bar do.
@@ -74,6 +74,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
 
   bool settingsOpen() const { return settings_ && settings_->isOpen(); }
   bool sortedByUse() const;
+  void createList();
   void showList();
   void hideList();
   void placeWindows();
