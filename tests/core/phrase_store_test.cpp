@@ -293,6 +293,30 @@ TEST_F(PhraseStoreTest, PhrasesStayInOrderThroughManyDeletesAppendsAndRewrites) 
   EXPECT_TRUE(checkStoreIntegrity(path));
 }
 
+// A file written when deletes were recorded in vacant_positions: its gaps and that table's rows are read
+// past, every change works around them, and the file still passes the check.
+TEST_F(PhraseStoreTest, AStoreWithRecordedVacanciesReadsAndChangesInOrder) {
+  ASSERT_TRUE(createWithSeeds(path));
+  alter(path,
+        "UPDATE phrases SET position = -position; UPDATE phrases SET position = -position * 2;"
+        "INSERT INTO vacant_positions(group_id, position) VALUES (1, 1), (1, 3), (1, 5), (1, 7);");
+  std::vector<std::string> expected;
+  for (const auto& seed : seedPhrases()) expected.push_back(text::toUtf8(seed));
+  EXPECT_EQ(readAllRecords(), expected);
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    const auto phrases = store.allPhrases();
+    ASSERT_EQ(phrases.size(), 4u);
+    ASSERT_TRUE(store.deletePhrase(phrases[1].id));
+    ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, "added").has_value());
+    ASSERT_TRUE(store.reorder({phrases[3].id}));
+    ASSERT_TRUE(store.close());
+  }
+  EXPECT_EQ(readAllRecords(), (std::vector<std::string>{expected[3], expected[0], expected[2], "added"}));
+  EXPECT_TRUE(checkStoreIntegrity(path));
+}
+
 TEST_F(PhraseStoreTest, OneAccessAtATime) {
   ASSERT_TRUE(createWithSeeds(path));
   PhraseStore first;
