@@ -30,11 +30,9 @@ std::set<std::wstring> gCheckedPaths;
 
 constexpr int kApplicationId = 0x54766C6E;  // "Tvln": the file is ours, whatever its name
 constexpr int kSchemaVersion = 1;           // a later schema adds to this one in an additive migration
-// Deleting leaves the position free instead of renumbering every later row; reading record n steps over
-// the free positions before it. Past this many they are closed up, which touches every row once.
-constexpr long long kVacancyLimit = 1024;
-
-// Every phrase belongs to the default group for now; the list order is the position within the group.
+// A group's list order is its phrases' positions, which may have gaps. The table vacant_positions is neither
+// read nor written any more; it stays in the schema because the files written so far have it and the check
+// of a file asks for it.
 const char kSchema[] =
     "CREATE TABLE groups(id INTEGER PRIMARY KEY, name TEXT NOT NULL, position INTEGER NOT NULL);"
     "INSERT INTO groups(id, name, position) VALUES (1, '默认', 1);"
@@ -172,25 +170,6 @@ bool passesIntegrityCheck(sqlite3* db) {
   return verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
 }
 
-std::optional<std::vector<long long>> vacantPositions(sqlite3* db) {
-  Statement statement = prepare(db, "SELECT position FROM vacant_positions WHERE group_id = 1 ORDER BY position");
-  if (!statement) return std::nullopt;
-  std::vector<long long> positions;
-  int status;
-  while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) positions.push_back(sqlite3_column_int64(statement.get(), 0));
-  if (status != SQLITE_DONE) return std::nullopt;
-  return positions;
-}
-
-// The phrases are the positions up to the last one, less the vacant ones.
-std::optional<int> phraseCount(sqlite3* db, size_t vacancies) {
-  const auto last = number(db, "SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1");
-  if (!last || *last < 0 || static_cast<unsigned long long>(*last) < vacancies) return std::nullopt;
-  const long long count = *last - static_cast<long long>(vacancies);
-  if (count > INT_MAX) return std::nullopt;
-  return static_cast<int>(count);
-}
-
 bool insertAll(sqlite3* db, const std::vector<std::string>& records) {
   Statement statement = prepare(db, "INSERT INTO phrases(group_id, position, text) VALUES (1, ?, ?)");
   if (!statement) return false;
@@ -262,24 +241,6 @@ SqliteConnection openStoreFile(const std::wstring& path) {
   return db;
 }
 
-// A position a phrase left stays free, as purge leaves it, so the later rows of its group keep their numbers.
-bool vacate(sqlite3* db, long long group, long long position) {
-  return run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (?, ?)", {group, position}) &&
-         run(db,
-             "DELETE FROM vacant_positions WHERE group_id = ?1 AND position >"
-             " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = ?1)",
-             {group});
-}
-
-bool closeUpVacancies(sqlite3* db) {
-  return exec(db,
-              "UPDATE phrases SET position = -position WHERE group_id = 1;"
-              "UPDATE phrases SET position = ordered.n FROM"
-              " (SELECT id, row_number() OVER (ORDER BY position DESC) AS n FROM phrases WHERE group_id = 1) AS ordered"
-              " WHERE phrases.id = ordered.id;"
-              "DELETE FROM vacant_positions WHERE group_id = 1;");
-}
-
 }  // namespace
 
 void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -294,33 +255,21 @@ bool PhraseStore::open(const std::wstring& path, bool readOnly) {
   if (open_ || gStoreOwner.load() == GetCurrentThreadId()) return false;
   std::unique_lock lock(gStoreLock);
   auto db = openStoreFile(path);
-  // One read transaction for the look at the file: it is locked and checked once.
-  if (!db || !exec(db.get(), "BEGIN")) return false;
-  auto vacancies = vacantPositions(db.get());
-  const auto count = vacancies ? phraseCount(db.get(), vacancies->size()) : std::nullopt;
-  if (!count || !exec(db.get(), "COMMIT")) return false;
+  if (!db) return false;
   gStoreOwner = GetCurrentThreadId();
   lock.release();
   open_ = true;
   readOnly_ = readOnly;
   failed_ = false;
   path_ = path;
-  count_ = *count;
-  current_ = count_ == 0 ? 0 : 1;
-  marked_.clear();
-  vacancies_ = std::move(*vacancies);
   if (!readOnly) db_ = std::move(db);
   return true;
 }
 
 bool PhraseStore::close() {
   if (!open_) return true;
-  readStatement_.reset();
   db_.reset();
   open_ = false;
-  count_ = 0;
-  current_ = 0;
-  marked_.clear();
   gStoreOwner = 0;
   gStoreLock.unlock();
   return !failed_;
@@ -336,41 +285,6 @@ sqlite3* PhraseStore::connection() const {
   return db_.get();
 }
 
-int PhraseStore::recordCount() const { return open_ ? count_ : 0; }
-
-void PhraseStore::goTo(int n) {
-  if (!open_) return;
-  if (count_ == 0) {
-    current_ = 0;
-    return;
-  }
-  current_ = n < 1 ? 1 : (n > count_ ? count_ : n);
-}
-
-// Record n sits at position n moved on by every vacant position up to it.
-long long PhraseStore::positionOf(int n) const {
-  long long position = n;
-  for (long long vacant : vacancies_) {
-    if (vacant > position) break;
-    ++position;
-  }
-  return position;
-}
-
-std::string PhraseStore::read() const {
-  if (!open_ || current_ == 0 || !connection()) return {};
-  if (!readStatement_) readStatement_ = prepare(db_.get(), "SELECT text FROM phrases WHERE group_id = 1 AND position = ?");
-  sqlite3_stmt* statement = readStatement_.get();
-  if (!statement) return {};
-  sqlite3_reset(statement);
-  if (sqlite3_bind_int64(statement, 1, positionOf(current_)) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW) return {};
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
-  const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-  std::string phrase(stored.substr(0, stored.find('\0')));
-  if (!readOnly_) sqlite3_reset(statement);  // ends the read before a change of this access begins
-  return phrase;
-}
-
 bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
   if (!writable() || !db_) return false;
   sqlite3* db = db_.get();
@@ -379,81 +293,6 @@ bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
   failed_ = true;
   diagnostics::report(L"store", sqlite3_errmsg(db));
   return false;
-}
-
-bool PhraseStore::modify(std::string_view bytes) {
-  if (!writable() || current_ == 0) return false;
-  const long long position = positionOf(current_);
-  return change([&](sqlite3* db) {
-    return run(db, "UPDATE phrases SET text = ?2 WHERE group_id = 1 AND position = ?1", {position}, &bytes) &&
-           sqlite3_changes(db) == 1;
-  });
-}
-
-bool PhraseStore::append(std::string_view bytes) {
-  if (!writable() || count_ == INT_MAX) return false;
-  const bool appended = change([&](sqlite3* db) {
-    return run(db,
-               "INSERT INTO phrases(group_id, position, text)"
-               " SELECT 1, coalesce(max(position), 0) + 1, ?1 FROM phrases WHERE group_id = 1",
-               {}, &bytes);
-  });
-  if (appended) ++count_;
-  return appended;
-}
-
-bool PhraseStore::markDeleted() {
-  if (!writable() || current_ == 0) return false;
-  const long long position = positionOf(current_);
-  if (std::find(marked_.begin(), marked_.end(), position) == marked_.end()) marked_.push_back(position);
-  return true;
-}
-
-bool PhraseStore::purge() {
-  if (!writable()) return false;
-  if (marked_.empty()) return true;
-  std::optional<std::vector<long long>> remaining;
-  const bool purged = change([&](sqlite3* db) {
-    for (long long position : marked_) {
-      if (!run(db, "DELETE FROM phrases WHERE group_id = 1 AND position = ?", {position}) ||
-          !run(db, "INSERT INTO vacant_positions(group_id, position) VALUES (1, ?)", {position}))
-        return false;
-    }
-    // Vacancies past the last phrase are simply the end of the list.
-    if (!exec(db,
-              "DELETE FROM vacant_positions WHERE group_id = 1 AND position >"
-              " (SELECT coalesce(max(position), 0) FROM phrases WHERE group_id = 1)"))
-      return false;
-    remaining = vacantPositions(db);
-    if (remaining && static_cast<long long>(remaining->size()) > kVacancyLimit) {
-      if (!closeUpVacancies(db)) return false;
-      remaining->clear();
-    }
-    return remaining.has_value();
-  });
-  if (!purged) return false;
-  vacancies_ = std::move(*remaining);
-  count_ -= static_cast<int>(marked_.size());
-  marked_.clear();
-  if (current_ > count_) current_ = count_;
-  return true;
-}
-
-bool PhraseStore::changeGroups(const std::function<bool(sqlite3*)>& work) {
-  std::optional<std::vector<long long>> vacancies;
-  std::optional<int> count;
-  const bool changed = change([&](sqlite3* db) {
-    if (!work(db)) return false;
-    vacancies = vacantPositions(db);
-    count = vacancies ? phraseCount(db, vacancies->size()) : std::nullopt;
-    return count.has_value();
-  });
-  if (!changed) return false;
-  vacancies_ = std::move(*vacancies);
-  count_ = *count;
-  marked_.clear();
-  current_ = count_ == 0 ? 0 : std::clamp(current_, 1, count_);
-  return true;
 }
 
 namespace {
@@ -529,17 +368,15 @@ bool PhraseStore::countUse(long long phraseId) {
 }
 
 bool PhraseStore::deletePhrase(long long phraseId) {
-  return writable() && changeGroups([&](sqlite3* db) {
-           const auto group = number(db, "SELECT group_id FROM phrases WHERE id = ?", {phraseId});
-           const auto position = number(db, "SELECT position FROM phrases WHERE id = ?", {phraseId});
-           return group && position && run(db, "DELETE FROM phrases WHERE id = ?", {phraseId}) && vacate(db, *group, *position);
+  return writable() && change([&](sqlite3* db) {
+           return run(db, "DELETE FROM phrases WHERE id = ?", {phraseId}) && sqlite3_changes(db) == 1;
          });
 }
 
-// Each group's rows take its positions in the new order, so the positions left vacant stay as they are, and
+// Each group's rows take its positions in the new order, so the gaps between them stay as they are, and
 // only the phrases whose place changes are written: a drag over a few rows of a long list writes those alone.
 bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
-  return writable() && changeGroups([&](sqlite3* db) {
+  return writable() && change([&](sqlite3* db) {
            struct Row {
              long long id, group, position;
            };
@@ -585,15 +422,6 @@ bool PhraseStore::reorder(const std::vector<long long>& phraseIds) {
          });
 }
 
-int PhraseStore::recordOf(long long phraseId) const {
-  if (!open_ || !connection()) return 0;
-  const auto n = number(db_.get(),
-                        "SELECT count(*) FROM phrases WHERE group_id = 1 AND position <="
-                        " (SELECT position FROM phrases WHERE id = ?1 AND group_id = 1)",
-                        {phraseId});
-  return n ? static_cast<int>(*n) : 0;
-}
-
 namespace {
 
 // Names are compared as text: bound as a blob they would never equal the stored text.
@@ -625,18 +453,16 @@ bool groupExists(sqlite3* db, long long groupId) {
   return number(db, "SELECT count(*) FROM groups WHERE id = ?", {groupId}).value_or(0) > 0;
 }
 
-// Moves the phrase to the end of the group; its former place stays free. False on an error, and when the
-// phrase or the group is gone.
+// Moves the phrase to the end of the group; its former place is left as a gap. False on an error, and when
+// the phrase or the group is gone.
 bool moveToEnd(sqlite3* db, long long phraseId, long long groupId) {
   const auto from = number(db, "SELECT group_id FROM phrases WHERE id = ?", {phraseId});
-  const auto position = number(db, "SELECT position FROM phrases WHERE id = ?", {phraseId});
-  if (!from || !position || !groupExists(db, groupId)) return false;
+  if (!from || !groupExists(db, groupId)) return false;
   if (*from == groupId) return true;
   return run(db,
              "UPDATE phrases SET group_id = ?2,"
              " position = (SELECT coalesce(max(position), 0) + 1 FROM phrases WHERE group_id = ?2) WHERE id = ?1",
-             {phraseId, groupId}) &&
-         vacate(db, *from, *position);
+             {phraseId, groupId});
 }
 
 }  // namespace
@@ -670,7 +496,7 @@ bool PhraseStore::renameGroup(long long groupId, std::string_view name) {
 
 bool PhraseStore::deleteGroup(long long groupId, std::optional<long long> moveTo) {
   if (!writable() || groupId == kDefaultGroup || moveTo == groupId) return false;
-  return changeGroups([&](sqlite3* db) {
+  return change([&](sqlite3* db) {
     if (!groupExists(db, groupId)) return false;
     if (moveTo) {
       // Every moved position lies past the target's last one, so none meets another in the unique index.
@@ -685,15 +511,14 @@ bool PhraseStore::deleteGroup(long long groupId, std::optional<long long> moveTo
     } else if (!run(db, "DELETE FROM phrases WHERE group_id = ?", {groupId})) {
       return false;
     }
-    return run(db, "DELETE FROM vacant_positions WHERE group_id = ?", {groupId}) &&
-           run(db, "DELETE FROM groups WHERE id = ?", {groupId});
+    return run(db, "DELETE FROM groups WHERE id = ?", {groupId});
   });
 }
 
 std::optional<long long> PhraseStore::appendPhrase(long long groupId, std::string_view text) {
   if (!writable()) return std::nullopt;
   std::optional<long long> added;
-  const bool changed = changeGroups([&](sqlite3* db) {
+  const bool changed = change([&](sqlite3* db) {
     if (!groupExists(db, groupId) ||
         !run(db,
              "INSERT INTO phrases(group_id, position, text)"
@@ -707,21 +532,21 @@ std::optional<long long> PhraseStore::appendPhrase(long long groupId, std::strin
 }
 
 bool PhraseStore::modifyPhrase(long long phraseId, std::string_view text, std::optional<long long> groupId) {
-  return writable() && changeGroups([&](sqlite3* db) {
+  return writable() && change([&](sqlite3* db) {
            return run(db, "UPDATE phrases SET text = ?2 WHERE id = ?1", {phraseId}, &text) && sqlite3_changes(db) == 1 &&
                   (!groupId || moveToEnd(db, phraseId, *groupId));
          });
 }
 
 bool PhraseStore::movePhrase(long long phraseId, long long groupId) {
-  return writable() && changeGroups([&](sqlite3* db) { return moveToEnd(db, phraseId, groupId); });
+  return writable() && change([&](sqlite3* db) { return moveToEnd(db, phraseId, groupId); });
 }
 
 bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMode mode) {
   if (!writable()) return false;
-  return changeGroups([&](sqlite3* db) {
+  return change([&](sqlite3* db) {
     if (mode == ImportMode::replace &&
-        !exec(db, "DELETE FROM phrases; DELETE FROM vacant_positions; DELETE FROM groups WHERE id <> 1;"))
+        !exec(db, "DELETE FROM phrases; DELETE FROM groups WHERE id <> 1;"))
       return false;
     Statement defaultName = prepare(db, "SELECT name FROM groups WHERE id = 1");
     if (!defaultName || sqlite3_step(defaultName.get()) != SQLITE_ROW) return false;

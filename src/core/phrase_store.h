@@ -21,9 +21,10 @@ struct SqliteFinalizer {
 };
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
-// The phrase store "Tvl.edb", an SQLite database: one row per phrase, numbered from 1 in list order. An
-// access runs from open to close and holds the process-wide store lock all the while, so the reorder
-// rewrite on its worker thread never interleaves with a user-interface access. Each change is its own
+// The phrase store "Tvl.edb", an SQLite database: groups in their order, one row per phrase, ordered within
+// its group by position (positions need not be consecutive: deleting or moving a phrase leaves a gap). An
+// access runs from open to close and holds the process-wide store lock all the while, so accesses from
+// different threads never interleave. Each change is its own
 // transaction, committed before the call returns; a process killed at any moment leaves the state before
 // or after that change. A damaged or foreign file is refused by open and never written. A store in the
 // earlier single-file format is migrated by open: copied into a new database in one transaction, the old
@@ -46,19 +47,7 @@ class PhraseStore {
   bool close();
   bool isOpen() const { return open_; }
 
-  int recordCount() const;
-  void goTo(int n);
-  // The current phrase up to its first zero byte (UTF-8); empty without a current record. Reads that one
-  // row only.
-  std::string read() const;
-  bool modify(std::string_view bytes);
-  bool append(std::string_view bytes);
-  // Marks the current record; purge removes every marked record in one change.
-  bool markDeleted();
-  bool purge();
-
-  // Groups and phrases by their ids. The records above are the phrases of the default group; these reach
-  // every group. Each change is one transaction, as above.
+  // Groups and phrases by their ids. Each change is one transaction, as above.
   struct Group {
     long long id = 0;
     std::string name;  // UTF-8
@@ -79,8 +68,6 @@ class PhraseStore {
   // The phrases given take positions 1, 2, ... within their own group in the order given; phrases left out
   // follow them in their former order.
   bool reorder(const std::vector<long long>& phraseIds);
-  // The default group's record number of the phrase; 0 for a phrase of another group or none.
-  int recordOf(long long phraseId) const;
 
   // One phrase by its id, in one read; nothing when it is gone.
   std::optional<Phrase> phrase(long long phraseId) const;
@@ -112,11 +99,8 @@ class PhraseStore {
  private:
   bool writable() const { return open_ && !readOnly_; }
   sqlite3* connection() const;
-  long long positionOf(int n) const;
   // Runs the work as one transaction; a failure rolls it back and is remembered for close.
   bool change(const std::function<bool(sqlite3*)>& work);
-  // Runs a change that may move the default group's rows, then takes its count and vacancies from the file.
-  bool changeGroups(const std::function<bool(sqlite3*)>& work);
 
   bool open_ = false;
   bool readOnly_ = false;
@@ -125,11 +109,6 @@ class PhraseStore {
   // A read-only access holds no file handle until it reads, so the folder holding the file can be
   // renamed meanwhile (a restore does that while it holds the store).
   mutable SqliteConnection db_;
-  mutable SqliteStatement readStatement_;  // kept: the list fill reads every record in one access
-  std::vector<long long> vacancies_;      // free positions in ascending order, as the file holds them
-  int count_ = 0;
-  int current_ = 0;  // 1-based; 0 when there is no current record
-  std::vector<long long> marked_;  // positions of the records marked for deletion
 };
 
 // The full check of a store file: it is a phrase store (or one in the earlier format, which is read but not

@@ -175,7 +175,7 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     } else {  // the store changes behind the window's back; only what the window reports makes the list follow
       PhraseStore store;
       ASSERT_TRUE(store.open(app.databasePath()));
-      store.append(text::toUtf8(L"丙"));
+      ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, text::toUtf8(L"丙")).has_value());
       ASSERT_TRUE(store.close());
     }
     if (c.width >= 0) settings.choose(kListWidth, c.width);

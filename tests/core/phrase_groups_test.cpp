@@ -41,18 +41,16 @@ class PhraseGroupsTest : public ::testing::Test {
   std::wstring path = folder.file(L"Tvl.edb");
 };
 
-TEST_F(PhraseGroupsTest, EveryPhraseIsReadInGroupOrderAndTheRecordsStayTheDefaultGroups) {
+TEST_F(PhraseGroupsTest, EveryPhraseIsReadInGroupOrder) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
-  const long long a2 = idOf("a2"), b1 = idOf("b1");
   PhraseStore store;
   ASSERT_TRUE(store.open(path, true));
-  ASSERT_EQ(store.groups().size(), 2u);
-  EXPECT_EQ(store.groups()[1].name, text::toUtf8(L"售后"));
-  EXPECT_EQ(store.recordCount(), 2) << "the records are the default group's";
-  store.goTo(2);
-  EXPECT_EQ(store.read(), "a2");
-  EXPECT_EQ(store.recordOf(a2), 2);
-  EXPECT_EQ(store.recordOf(b1), 0);
+  const auto groups = store.groups();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].id, PhraseStore::kDefaultGroup);
+  EXPECT_EQ(groups[1].name, text::toUtf8(L"售后"));
+  for (const auto& p : store.allPhrases())
+    EXPECT_EQ(p.groupId, p.text[0] == 'a' ? PhraseStore::kDefaultGroup : groups[1].id) << p.text;
 }
 
 TEST_F(PhraseGroupsTest, UsesAreCountedPerPhraseAndSurviveAReorder) {
@@ -69,22 +67,23 @@ TEST_F(PhraseGroupsTest, UsesAreCountedPerPhraseAndSurviveAReorder) {
   for (auto& p : phrases()) EXPECT_EQ(p.useCount, p.id == b2 ? 3 : 0) << p.text;
 }
 
-TEST_F(PhraseGroupsTest, DeletingByIdKeepsTheRecordNumbersRight) {
+// The deleted phrase's place is left as a gap; the order reads past it, and appends and reorders work around it.
+TEST_F(PhraseGroupsTest, DeletingByIdLeavesTheOrderWhole) {
   const long long a1 = idOf("a1");
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
   ASSERT_TRUE(store.deletePhrase(a1));
-  EXPECT_EQ(store.recordCount(), 1);
-  store.goTo(1);
-  EXPECT_EQ(store.read(), "a2");
-  ASSERT_TRUE(store.append("a3"));
+  EXPECT_FALSE(store.phrase(a1).has_value());
+  ASSERT_EQ(store.allPhrases().at(0).text, "a2");
+  ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, "a3").has_value());
+  ASSERT_EQ(store.allPhrases().at(1).text, "a3");
   ASSERT_TRUE(store.reorder({store.allPhrases().at(1).id}));
   ASSERT_TRUE(store.close());
   EXPECT_EQ(texts(), (std::vector<std::string>{"a3", "a2", "b1", "b2"})) << "phrases left out follow in their order";
 }
 
-// Orders that move one row far, every row, or rows of both groups at once, over a group with a vacant
-// position; each lands whole, and the records (the default group's) follow it.
+// Orders that move one row far, every row, or rows of both groups at once, over a group with a gap left by
+// a deleted phrase; each lands whole.
 TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
   Rows more;
   for (int i = 3; i <= 40; ++i) more.push_back({"", "a" + std::to_string(i)});
@@ -98,7 +97,7 @@ TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
   {
     PhraseStore store;
     ASSERT_TRUE(store.open(path));
-    ASSERT_TRUE(store.deletePhrase(a5));  // a vacant position among the records
+    ASSERT_TRUE(store.deletePhrase(a5));  // a gap among the default group's positions
     ASSERT_TRUE(store.close());
   }
   std::vector<std::string> expected = texts();
@@ -129,13 +128,6 @@ TEST_F(PhraseGroupsTest, ReordersOfEveryShapeLandWhole) {
     shape.change(order);
     apply(order);
     EXPECT_EQ(texts(), expected) << shape.name;
-    PhraseStore store;
-    ASSERT_TRUE(store.open(path, true));
-    ASSERT_EQ(store.recordCount(), 39) << shape.name;
-    store.goTo(39);
-    EXPECT_EQ(store.read(), expected[38]) << shape.name;
-    store.goTo(5);
-    EXPECT_EQ(store.read(), expected[4]) << shape.name;
   }
 }
 
@@ -148,16 +140,6 @@ std::string layoutOf(const PhraseStore& store) {
     out += group.name + ":";
     for (const auto& p : phrases)
       if (p.groupId == group.id) out += " " + p.text;
-  }
-  return out;
-}
-
-// The records in order, as " text text ...".
-std::string recordsOf(PhraseStore& store) {
-  std::string out;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    out += " " + store.read();
   }
   return out;
 }
@@ -234,8 +216,6 @@ TEST_F(PhraseGroupsTest, GroupsAndPhrasesChangeByIdEachInOneChange) {
     EXPECT_EQ(c.change(store, ids), c.succeeds);
     const std::string after = c.after.empty() ? before : c.after;
     EXPECT_EQ(layoutOf(store), after);
-    const std::string defaultGroup = after.substr(0, after.find(" |"));  // listed first
-    EXPECT_EQ(recordsOf(store), defaultGroup.substr(defaultGroup.find(':') + 1)) << "the records are the default group's";
     EXPECT_TRUE(store.close() || !c.succeeds) << "a change that succeeded was saved";
     PhraseStore reread;
     ASSERT_TRUE(reread.open(path, true));

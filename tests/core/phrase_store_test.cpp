@@ -45,15 +45,12 @@ TEST_F(PhraseStoreTest, NewStoreHoldsTheFourSeedsInOrder) {
   EXPECT_FALSE(createWithSeeds(path)) << "an existing store is never replaced";
 }
 
-TEST_F(PhraseStoreTest, DeletingRecordTwoOfFourMovesTheLaterOnesUp) {
+TEST_F(PhraseStoreTest, DeletingTheSecondOfFourMovesTheLaterOnesUp) {
   ASSERT_TRUE(createWithSeeds(path));
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
-  store.goTo(2);
-  EXPECT_TRUE(store.markDeleted());
-  EXPECT_EQ(store.recordCount(), 4) << "a marked record counts until purged";
-  EXPECT_TRUE(store.purge());
-  EXPECT_EQ(store.recordCount(), 3);
+  EXPECT_TRUE(store.deletePhrase(store.allPhrases().at(1).id));
+  EXPECT_EQ(store.allPhrases().size(), 3u);
   ASSERT_TRUE(store.close());
   auto records = readAllRecords();
   ASSERT_EQ(records.size(), 3u);
@@ -67,38 +64,22 @@ TEST_F(PhraseStoreTest, KeepsEveryCharacterAndStopsReadingAtAZeroByte) {
   {
     PhraseStore store;
     ASSERT_TRUE(store.open(path));
-    store.append(chinese);
-    store.append(withZero);
-    store.append("");
+    for (const std::string& phrase : {chinese, withZero, std::string()})
+      ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, phrase).has_value());
     ASSERT_TRUE(store.close());
   }
   EXPECT_EQ(readAllRecords(), (std::vector<std::string>{chinese, "before", ""}));
   EXPECT_NE(readBytes(path).find(withZero), std::string::npos) << "the bytes after the zero are kept";
 }
 
-TEST_F(PhraseStoreTest, GoToClampsToTheRecords) {
-  ASSERT_TRUE(createWithSeeds(path));
-  PhraseStore store;
-  ASSERT_TRUE(store.open(path, true));
-  const struct {
-    int target;
-    std::wstring expected;
-  } cases[] = {{1, seedPhrases()[0]}, {4, seedPhrases()[3]}, {99, seedPhrases()[3]}, {0, seedPhrases()[0]}, {-5, seedPhrases()[0]}};
-  for (const auto& c : cases) {
-    store.goTo(c.target);
-    EXPECT_EQ(store.read(), text::toUtf8(c.expected)) << "goTo " << c.target;
-  }
-}
-
-TEST_F(PhraseStoreTest, EmptyStoreHasNoCurrentRecord) {
+TEST_F(PhraseStoreTest, EmptyStoreHasNoPhraseToChange) {
   ASSERT_TRUE(PhraseStore::create(path));
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
-  store.goTo(1);
-  EXPECT_EQ(store.read(), "");
-  EXPECT_FALSE(store.modify("x"));
-  EXPECT_FALSE(store.markDeleted());
-  EXPECT_EQ(store.recordCount(), 0);
+  EXPECT_TRUE(store.allPhrases().empty());
+  EXPECT_FALSE(store.phrase(1).has_value());
+  EXPECT_FALSE(store.modifyPhrase(1, "x"));
+  EXPECT_FALSE(store.deletePhrase(1));
 }
 
 TEST_F(PhraseStoreTest, ReadOnlyAccessChangesNothing) {
@@ -106,9 +87,10 @@ TEST_F(PhraseStoreTest, ReadOnlyAccessChangesNothing) {
   const std::string before = readBytes(path);
   PhraseStore store;
   ASSERT_TRUE(store.open(path, true));
-  EXPECT_FALSE(store.append("x"));
-  EXPECT_FALSE(store.modify("x"));
-  EXPECT_FALSE(store.markDeleted());
+  const long long first = store.allPhrases().at(0).id;
+  EXPECT_FALSE(store.appendPhrase(PhraseStore::kDefaultGroup, "x").has_value());
+  EXPECT_FALSE(store.modifyPhrase(first, "x"));
+  EXPECT_FALSE(store.deletePhrase(first));
   EXPECT_TRUE(store.close());
   EXPECT_EQ(readBytes(path), before);
 }
@@ -116,9 +98,9 @@ TEST_F(PhraseStoreTest, ReadOnlyAccessChangesNothing) {
 TEST_F(PhraseStoreTest, ClosedStoreDoesNothing) {
   PhraseStore store;
   EXPECT_FALSE(store.open(path)) << "no file";
-  EXPECT_EQ(store.recordCount(), 0);
-  EXPECT_FALSE(store.append("x"));
-  EXPECT_EQ(store.read(), "");
+  EXPECT_TRUE(store.allPhrases().empty());
+  EXPECT_FALSE(store.appendPhrase(PhraseStore::kDefaultGroup, "x").has_value());
+  EXPECT_FALSE(store.phrase(1).has_value());
   EXPECT_TRUE(store.close());
 }
 
@@ -212,7 +194,7 @@ TEST_F(PhraseStoreTest, EarlierFormatIsMigratedOnOpenAndKeptBeside) {
     {
       PhraseStore store;
       ASSERT_TRUE(store.open(path, readOnly)) << "read-only " << readOnly;
-      EXPECT_EQ(store.recordCount(), 5);
+      EXPECT_EQ(store.allPhrases().size(), 5u);
     }
     EXPECT_EQ(readAllRecords(), phrases) << "read-only " << readOnly;
     EXPECT_EQ(readBytes(path).substr(0, 15), "SQLite format 3");
@@ -221,7 +203,7 @@ TEST_F(PhraseStoreTest, EarlierFormatIsMigratedOnOpenAndKeptBeside) {
   }
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
-  EXPECT_TRUE(store.append("sixth"));
+  EXPECT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, "sixth").has_value());
   ASSERT_TRUE(store.close());
   EXPECT_EQ(readAllRecords().size(), 6u);
   EXPECT_EQ(readBytes(path + L".v1"), earlier) << "a second open migrates nothing";
@@ -237,10 +219,12 @@ TEST_F(PhraseStoreTest, AChangeThatCannotBeSavedKeepsThePreviousStore) {
     ASSERT_TRUE(otherWriter.held());
     PhraseStore store;
     ASSERT_TRUE(store.open(path));
-    EXPECT_FALSE(store.append("new phrase"));
-    store.goTo(1);
-    EXPECT_FALSE(store.modify("changed"));
-    EXPECT_EQ(store.recordCount(), 4);
+    const auto phrases = store.allPhrases();
+    ASSERT_EQ(phrases.size(), 4u);
+    EXPECT_FALSE(store.appendPhrase(PhraseStore::kDefaultGroup, "new phrase").has_value());
+    EXPECT_FALSE(store.modifyPhrase(phrases[0].id, "changed"));
+    EXPECT_FALSE(store.deletePhrase(phrases[1].id));
+    EXPECT_EQ(store.allPhrases().size(), 4u);
     EXPECT_FALSE(store.close());
   }
   EXPECT_EQ(readAllRecords(), before);
@@ -253,41 +237,45 @@ TEST_F(PhraseStoreTest, AChangeThatCannotBeSavedKeepsThePreviousStore) {
   EXPECT_EQ(storedRecords(other).size(), 4u);
 }
 
-// Deleting leaves gaps that later reads step over; past a limit the gaps are closed up. Both must keep
-// record n the n-th phrase: checked against a plain list after every change.
-TEST_F(PhraseStoreTest, RecordsStayInOrderThroughManyDeletesAppendsAndRewrites) {
+// Deleting leaves gaps in a group's positions and appending goes past the last one: the list order must
+// stay the plain list's through many of each, checked every few changes, and through a reorder over the gaps.
+TEST_F(PhraseStoreTest, PhrasesStayInOrderThroughManyDeletesAppendsAndRewrites) {
   std::vector<std::string> expected;
   for (int n = 0; n < 3000; ++n) expected.push_back("phrase " + std::to_string(n));
   writeBytes(path, earlierFormatStore(expected));
   std::mt19937 random(7);
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
-  auto expectSame = [&](const char* after) {
-    ASSERT_EQ(store.recordCount(), static_cast<int>(expected.size())) << after;
-    for (int n : {1, static_cast<int>(expected.size()) / 2, static_cast<int>(expected.size())}) {
-      store.goTo(n);
-      EXPECT_EQ(store.read(), expected[n - 1]) << after << ", record " << n;
+  std::vector<long long> ids;  // of the expected phrases, in the same order
+  for (const PhraseStore::Phrase& p : store.allPhrases()) ids.push_back(p.id);
+  ASSERT_EQ(ids.size(), expected.size());
+  auto expectSame = [&](int round) {
+    std::vector<std::string> texts;
+    std::vector<long long> order;
+    for (PhraseStore::Phrase& p : store.allPhrases()) {
+      texts.push_back(std::move(p.text));
+      order.push_back(p.id);
     }
+    ASSERT_EQ(texts, expected) << "after round " << round;
+    ASSERT_EQ(order, ids) << "after round " << round;
   };
   for (int round = 0; round < 1400; ++round) {
-    std::set<int, std::greater<>> marked;  // several marked now and then, purged in one change
-    for (int mark = 0; mark < (round % 3 == 0 ? 2 : 1); ++mark) {
-      const int m = 1 + static_cast<int>(random() % expected.size());
-      store.goTo(m);
-      store.markDeleted();
-      marked.insert(m);
+    for (int deleted = 0; deleted < (round % 3 == 0 ? 2 : 1); ++deleted) {
+      const size_t m = random() % expected.size();
+      ASSERT_TRUE(store.deletePhrase(ids[m]));
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(m));
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(m));
     }
-    ASSERT_TRUE(store.purge());
-    for (int m : marked) expected.erase(expected.begin() + (m - 1));
-    const int n = 1 + static_cast<int>(random() % expected.size());
     if (round % 50 == 0) {
-      ASSERT_TRUE(store.append("added " + std::to_string(round)));
+      const auto added = store.appendPhrase(PhraseStore::kDefaultGroup, "added " + std::to_string(round));
+      ASSERT_TRUE(added.has_value());
       expected.push_back("added " + std::to_string(round));
-      store.goTo(n);
-      ASSERT_TRUE(store.modify("changed " + std::to_string(round)));
-      expected[n - 1] = "changed " + std::to_string(round);
+      ids.push_back(*added);
+      const size_t n = random() % expected.size();
+      ASSERT_TRUE(store.modifyPhrase(ids[n], "changed " + std::to_string(round)));
+      expected[n] = "changed " + std::to_string(round);
     }
-    expectSame("a change");
+    if (round % 20 == 19) expectSame(round);  // a whole read costs more than the changes between two of them
   }
   ASSERT_TRUE(store.close());
   EXPECT_EQ(storedRecords(path), expected);
@@ -302,6 +290,30 @@ TEST_F(PhraseStoreTest, RecordsStayInOrderThroughManyDeletesAppendsAndRewrites) 
   }
   std::reverse(expected.begin(), expected.end());
   EXPECT_EQ(storedRecords(path), expected);
+  EXPECT_TRUE(checkStoreIntegrity(path));
+}
+
+// A file written when deletes were recorded in vacant_positions: its gaps and that table's rows are read
+// past, every change works around them, and the file still passes the check.
+TEST_F(PhraseStoreTest, AStoreWithRecordedVacanciesReadsAndChangesInOrder) {
+  ASSERT_TRUE(createWithSeeds(path));
+  alter(path,
+        "UPDATE phrases SET position = -position; UPDATE phrases SET position = -position * 2;"
+        "INSERT INTO vacant_positions(group_id, position) VALUES (1, 1), (1, 3), (1, 5), (1, 7);");
+  std::vector<std::string> expected;
+  for (const auto& seed : seedPhrases()) expected.push_back(text::toUtf8(seed));
+  EXPECT_EQ(readAllRecords(), expected);
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(path));
+    const auto phrases = store.allPhrases();
+    ASSERT_EQ(phrases.size(), 4u);
+    ASSERT_TRUE(store.deletePhrase(phrases[1].id));
+    ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, "added").has_value());
+    ASSERT_TRUE(store.reorder({phrases[3].id}));
+    ASSERT_TRUE(store.close());
+  }
+  EXPECT_EQ(readAllRecords(), (std::vector<std::string>{expected[3], expected[0], expected[2], "added"}));
   EXPECT_TRUE(checkStoreIntegrity(path));
 }
 
@@ -320,7 +332,7 @@ TEST_F(PhraseStoreTest, OneAccessAtATime) {
   });
   Sleep(100);
   EXPECT_FALSE(opened) << "another thread waits until the first access is closed";
-  first.append("x");
+  first.appendPhrase(PhraseStore::kDefaultGroup, "x");
   first.close();
   other.join();
   EXPECT_TRUE(opened);

@@ -98,7 +98,9 @@ TEST_F(StoreCrashTest, KilledWhileImportingKeepsNoneOrAllOfTheImport) {
   PhraseStore store;
   ASSERT_TRUE(store.open(path, true));
   EXPECT_EQ(store.groups().size(), imported ? 2u : 1u) << "the import's group comes with its phrases";
-  EXPECT_EQ(store.recordCount(), 4) << "the seeds stay";
+  const auto phrases = store.allPhrases();
+  EXPECT_EQ(std::count_if(phrases.begin(), phrases.end(), [](const auto& p) { return p.groupId == PhraseStore::kDefaultGroup; }), 4)
+      << "the seeds stay";
 }
 
 TEST_F(StoreCrashTest, KilledWhileReorderingKeepsTheOldOrTheNewOrder) {
@@ -109,7 +111,7 @@ TEST_F(StoreCrashTest, KilledWhileReorderingKeepsTheOldOrTheNewOrder) {
   {
     PhraseStore migrated;
     ASSERT_TRUE(migrated.open(path, true));
-    ASSERT_EQ(migrated.recordCount(), kCount);
+    ASSERT_EQ(migrated.allPhrases().size(), static_cast<size_t>(kCount));
   }
   EXPECT_TRUE(killWhileWriting(L"reorder", 0)) << "the kill came outside the reorder";
   expectOpensWhole();

@@ -21,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!store.open(path)) return 1;
   if (mode == L"append") {
     for (int n = 1; n <= amount; ++n)
-      if (!store.append("appended " + std::to_string(n))) return 1;
+      if (!store.appendPhrase(PhraseStore::kDefaultGroup, "appended " + std::to_string(n))) return 1;
   } else if (mode == L"import") {
     std::vector<csv_phrases::Row> rows;
     for (int n = 1; n <= amount; ++n) rows.push_back({text::toUtf8(L"导入"), "imported " + std::to_string(n)});

@@ -103,7 +103,7 @@ class BackupRestore : public ::testing::Test {
     ASSERT_TRUE(createWithSeeds((data() / "Tvl.edb").wstring()));
     PhraseStore store;
     ASSERT_TRUE(store.open((data() / "Tvl.edb").wstring()));
-    store.append(text::toUtf8(extraPhrase));
+    ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, text::toUtf8(extraPhrase)).has_value());
     ASSERT_TRUE(store.close());
     SettingsFile::write((data() / "Tvl.ini").wstring(), L"设置", L"发送规则", L"1");
     SettingsFile::write((data() / "Tvl.ini").wstring(), L"字体大小", L"字体大小", L"6");
@@ -121,10 +121,9 @@ class BackupRestore : public ::testing::Test {
   void changeEverything() {
     PhraseStore store;
     ASSERT_TRUE(store.open((data() / "Tvl.edb").wstring()));
-    store.goTo(1);
-    store.modify("changed");
-    store.markDeleted();
-    store.purge();
+    const long long first = store.allPhrases().at(0).id;
+    ASSERT_TRUE(store.modifyPhrase(first, "changed"));
+    ASSERT_TRUE(store.deletePhrase(first));
     ASSERT_TRUE(store.close());
     SettingsFile::write((data() / "Tvl.ini").wstring(), L"设置", L"发送规则", L"2");
     SettingsFile::write((data() / "Picture" / "Picture.ini").wstring(), L"Picture", L"1", L"");

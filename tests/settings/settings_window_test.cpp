@@ -372,8 +372,9 @@ TEST_F(SettingsWindowTest, PhraseWithLineBreaksRoundTrips) {
   EXPECT_EQ(SendMessageW(control(kEditor), EM_GETLINECOUNT, 0, 0), 4);
   PhraseStore store;
   ASSERT_TRUE(store.open(databasePath_, true));
-  store.goTo(2);
-  EXPECT_EQ(store.read(), text::toUtf8(phrase));  // exactly what the edit box held, CR LF included
+  const auto phrases = store.allPhrases();
+  ASSERT_EQ(phrases.size(), 2u);
+  EXPECT_EQ(phrases[1].text, text::toUtf8(phrase));  // exactly what the edit box held, CR LF included
 }
 
 // Pointing at a phrase of any group selects its number and shows its text and group; a phrase that is gone

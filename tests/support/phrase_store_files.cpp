@@ -12,7 +12,7 @@ void writeStorePhrases(const std::wstring& path, const std::vector<std::wstring>
   ASSERT_TRUE(PhraseStore::create(path));
   PhraseStore store;
   ASSERT_TRUE(store.open(path));
-  for (const auto& p : phrases) store.append(text::toUtf8(p));
+  for (const auto& p : phrases) ASSERT_TRUE(store.appendPhrase(PhraseStore::kDefaultGroup, text::toUtf8(p)).has_value());
   ASSERT_TRUE(store.close());
 }
 
@@ -20,9 +20,7 @@ std::vector<std::wstring> readStorePhrases(const std::wstring& path) {
   std::vector<std::wstring> phrases;
   PhraseStore store;
   if (!store.open(path, true)) return phrases;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    phrases.push_back(text::fromUtf8(store.read()));
-  }
+  for (const PhraseStore::Phrase& phrase : store.allPhrases())
+    if (phrase.groupId == PhraseStore::kDefaultGroup) phrases.push_back(text::fromUtf8(phrase.text));
   return phrases;
 }

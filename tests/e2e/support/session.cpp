@@ -77,10 +77,8 @@ std::vector<std::wstring> storedPhrases() {
   std::vector<std::wstring> phrases;
   PhraseStore store;
   if (!store.open(databasePath(), true)) return phrases;
-  for (int n = 1; n <= store.recordCount(); ++n) {
-    store.goTo(n);
-    phrases.push_back(text::fromUtf8(store.read()));
-  }
+  for (const PhraseStore::Phrase& phrase : store.allPhrases())
+    if (phrase.groupId == PhraseStore::kDefaultGroup) phrases.push_back(text::fromUtf8(phrase.text));
   store.close();
   return phrases;
 }

@@ -22,7 +22,8 @@ struct Setting {
 void wipeDataFolder();
 // A fresh data folder with the seed phrases and the given settings (code page 936 bytes, as stored).
 void prepareDataFolder(const std::vector<Setting>& settings);
-// The phrases of the store, read through the program's own store code; empty when it cannot be opened.
+// The phrases of the store's default group, read through the program's own store code; empty when it cannot be
+// opened.
 std::vector<std::wstring> storedPhrases();
 
 // The stand-in chat window and the events it logged.
