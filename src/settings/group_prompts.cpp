@@ -68,37 +68,31 @@ struct NameQuestion {
   std::optional<std::wstring> answer;
 };
 
-INT_PTR CALLBACK nameProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        useWindowFont(dialog);
-        const auto* question = reinterpret_cast<const NameQuestion*>(lParam);
-        HWND edit = GetDlgItem(dialog, kNameEdit);
-        SetWindowTextW(edit, question->initial.c_str());
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        SetFocus(edit);
-        return FALSE;  // the focus is set
-      }
-      case WM_COMMAND: {
-        auto* question = reinterpret_cast<NameQuestion*>(GetWindowLongPtrW(dialog, DWLP_USER));
-        if (LOWORD(wParam) == IDOK) {
-          question->answer = ui::windowText(GetDlgItem(dialog, kNameEdit));
-          EndDialog(dialog, IDOK);
-          return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        }
-        break;
-      }
+INT_PTR handleNameDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      useWindowFont(dialog);
+      const auto* question = reinterpret_cast<const NameQuestion*>(lParam);
+      HWND edit = GetDlgItem(dialog, kNameEdit);
+      SetWindowTextW(edit, question->initial.c_str());
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+      SetFocus(edit);
+      return FALSE;  // the focus is set
     }
-  } catch (const std::exception& e) {
-    reportFailure(e.what());
-  } catch (...) {
-    reportFailure("unknown exception");
+    case WM_COMMAND: {
+      auto* question = reinterpret_cast<NameQuestion*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      if (LOWORD(wParam) == IDOK) {
+        question->answer = ui::windowText(GetDlgItem(dialog, kNameEdit));
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      break;
+    }
   }
   return FALSE;
 }
@@ -108,41 +102,48 @@ struct PlaceQuestion {
   PhrasesGo answer;
 };
 
-INT_PTR CALLBACK placeProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
-    switch (message) {
-      case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        useWindowFont(dialog);
-        const auto* question = reinterpret_cast<const PlaceQuestion*>(lParam);
-        HWND list = GetDlgItem(dialog, kGroupList);
-        for (const std::wstring& group : question->groups)
-          SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group.c_str()));
-        SendMessageW(list, CB_SETCURSEL, 0, 0);
-        SetFocus(list);
-        return FALSE;
-      }
-      case WM_COMMAND: {
-        auto* question = reinterpret_cast<PlaceQuestion*>(GetWindowLongPtrW(dialog, DWLP_USER));
-        switch (LOWORD(wParam)) {
-          case IDOK: {
-            const LRESULT chosen = SendMessageW(GetDlgItem(dialog, kGroupList), CB_GETCURSEL, 0, 0);
-            if (chosen == CB_ERR) return TRUE;  // no group to move them to
-            question->answer = {PhrasesGo::Action::move, static_cast<size_t>(chosen)};
-            EndDialog(dialog, IDOK);
-            return TRUE;
-          }
-          case kDeleteWithGroup:
-            question->answer = {PhrasesGo::Action::deleteWithGroup, 0};
-            EndDialog(dialog, kDeleteWithGroup);
-            return TRUE;
-          case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        break;
-      }
+INT_PTR handlePlaceDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      useWindowFont(dialog);
+      const auto* question = reinterpret_cast<const PlaceQuestion*>(lParam);
+      HWND list = GetDlgItem(dialog, kGroupList);
+      for (const std::wstring& group : question->groups)
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group.c_str()));
+      SendMessageW(list, CB_SETCURSEL, 0, 0);
+      SetFocus(list);
+      return FALSE;
     }
+    case WM_COMMAND: {
+      auto* question = reinterpret_cast<PlaceQuestion*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      switch (LOWORD(wParam)) {
+        case IDOK: {
+          const LRESULT chosen = SendMessageW(GetDlgItem(dialog, kGroupList), CB_GETCURSEL, 0, 0);
+          if (chosen == CB_ERR) return TRUE;  // no group to move them to
+          question->answer = {PhrasesGo::Action::move, static_cast<size_t>(chosen)};
+          EndDialog(dialog, IDOK);
+          return TRUE;
+        }
+        case kDeleteWithGroup:
+          question->answer = {PhrasesGo::Action::deleteWithGroup, 0};
+          EndDialog(dialog, kDeleteWithGroup);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+      }
+      break;
+    }
+  }
+  return FALSE;
+}
+
+// A dialog procedure lets nothing escape: what a handler throws is reported.
+template <INT_PTR (*handle)(HWND, UINT, WPARAM, LPARAM)>
+INT_PTR CALLBACK guarded(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    return handle(dialog, message, wParam, lParam);
   } catch (const std::exception& e) {
     reportFailure(e.what());
   } catch (...) {
@@ -160,7 +161,7 @@ std::optional<std::wstring> askName(HWND owner, const std::wstring& title, const
   dialog.add(kButtonClass, L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, 89, 41, 50, 14, IDOK);
   dialog.add(kButtonClass, L"取消", WS_TABSTOP | BS_PUSHBUTTON, 143, 41, 50, 14, IDCANCEL);
   NameQuestion question{initial, std::nullopt};
-  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, nameProcedure, reinterpret_cast<LPARAM>(&question));
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, guarded<handleNameDialog>, reinterpret_cast<LPARAM>(&question));
   return question.answer;
 }
 
@@ -173,7 +174,7 @@ PhrasesGo askWherePhrasesGo(HWND owner, const std::wstring& title, const std::ws
   dialog.add(kButtonClass, L"连同短语删除", WS_TABSTOP | BS_PUSHBUTTON, 85, 59, 70, 14, kDeleteWithGroup);
   dialog.add(kButtonClass, L"取消", WS_TABSTOP | BS_PUSHBUTTON, 173, 59, 50, 14, IDCANCEL);
   PlaceQuestion asked{otherGroups, {}};
-  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, placeProcedure, reinterpret_cast<LPARAM>(&asked));
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, guarded<handlePlaceDialog>, reinterpret_cast<LPARAM>(&asked));
   return asked.answer;
 }
 
