@@ -28,7 +28,10 @@ MonitorArea monitorOfBar(const RECT& bar) { return monitorOf(bar, currentMonitor
 App::App(std::wstring dataFolder)
     : dataFolder_(std::move(dataFolder)),
       settingsPath_(dataFolder_ + L"\\Tvl.ini"),
-      databasePath_(dataFolder_ + L"\\Tvl.edb") {}
+      databasePath_(dataFolder_ + L"\\Tvl.edb"),
+      library_(databasePath_) {
+  library_.setListener(this);
+}
 
 App::~App() {
   unregisterF4();
@@ -42,7 +45,7 @@ App::~App() {
 bool App::start() {
   if (!files::exists(dataFolder_)) {
     if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) diagnostics::report(L"start", L"cannot create " + dataFolder_);
-    createWithSeeds(databasePath_);
+    library_.ensureStore();
   }
   preferences_ = readPreferences(settingsPath_);
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, currentMonitors());
@@ -110,6 +113,7 @@ void App::createList() {
   list_ = PhraseList::create(*this);
   if (!list_) return;
   list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
+  listGeneration_ = 0;
   reloadPhrases();
 }
 
@@ -129,42 +133,32 @@ void App::hideList() {
   list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
 }
 
-// One read takes every phrase; with most-used first the rows are ordered by their sends, ties in the stored
-// order.
+// The rows come from the library's snapshot; a list that shows them already is left as it is.
 void App::reloadPhrases() {
   if (!list_) return;
-  if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
-  std::vector<PhraseStore::Phrase> stored;
-  std::vector<PhraseStore::Group> groups;
-  {
-    PhraseStore store;
-    if (store.open(databasePath_, true)) {
-      stored = store.allPhrases();
-      groups = store.groups();
-    }
-  }
-  if (sortedByUse())
-    std::stable_sort(stored.begin(), stored.end(),
-                     [](const PhraseStore::Phrase& a, const PhraseStore::Phrase& b) { return a.useCount > b.useCount; });
+  const PhraseLibrary::Order order = sortedByUse() ? PhraseLibrary::Order::mostUsedFirst : PhraseLibrary::Order::stored;
+  if (listGeneration_ == library_.generation(order) && listOrder_ == order) return;
+  if (!files::exists(databasePath_)) library_.ensureStore();
+  const PhraseRows& rows = library_.rows(order);
   std::vector<std::wstring> phrases;
-  phrases.reserve(stored.size());
-  for (const PhraseStore::Phrase& phrase : stored) phrases.push_back(text::fromUtf8(phrase.text));
-  rowIds_.clear();
-  std::vector<std::wstring> groupNames;
-  std::map<long long, int> indexOfGroup;
-  for (const PhraseStore::Group& group : groups) {
-    indexOfGroup.emplace(group.id, static_cast<int>(groupNames.size()));
-    groupNames.push_back(text::fromUtf8(group.name));
-  }
   std::vector<int> groupOfRow;
-  groupOfRow.reserve(stored.size());
-  rowIds_.reserve(stored.size());
-  for (const PhraseStore::Phrase& phrase : stored) {
-    const auto group = indexOfGroup.find(phrase.groupId);
-    groupOfRow.push_back(group == indexOfGroup.end() ? 0 : group->second);
-    rowIds_.push_back(phrase.id);
+  phrases.reserve(rows.rows.size());
+  groupOfRow.reserve(rows.rows.size());
+  rowIds_.clear();
+  rowIds_.reserve(rows.rows.size());
+  for (const PhraseRow& row : rows.rows) {
+    phrases.push_back(row.text);
+    groupOfRow.push_back(row.group);
+    rowIds_.push_back(row.id);
   }
-  list_->setPhrases(std::move(phrases), std::move(groupNames), std::move(groupOfRow));
+  list_->setPhrases(std::move(phrases), rows.groupNames, std::move(groupOfRow));
+  listGeneration_ = library_.generation(order);
+  listOrder_ = order;
+}
+
+// A list in reorder mode keeps the rows the user is dragging; the mode's end saves them and refills.
+void App::libraryChanged() {
+  if (list_ && !list_->inReorderMode()) reloadPhrases();
 }
 
 long long App::idOfRow(int row) const {
@@ -179,19 +173,10 @@ void App::rowChosen(int row) {
   // mode are in the store first.
   bringStoreInLine();
   const long long id = idOfRow(row);
-  if (id == 0 || !files::exists(databasePath_)) return;
-  // The store is read and closed first: a nested send started while this one waits opens it too.
-  std::optional<PhraseStore::Phrase> stored;
-  {
-    PhraseStore store;
-    if (!store.open(databasePath_, true) || !(stored = store.phrase(id))) return;
-  }
-  const bool sent = sendText(text::fromUtf8(stored->text), preferences_.sendKey);
-  if (sent) {
-    PhraseStore store;
-    if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
-    if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) reloadPhrases();
-  }
+  const std::optional<PhraseLibrary::Phrase> phrase = id != 0 ? library_.phrase(id) : std::nullopt;
+  if (!phrase) return;
+  const bool sent = sendText(phrase->text, preferences_.sendKey);
+  if (sent) library_.countSend(id);  // with most-used first the list follows through libraryChanged
   if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
 }
 
@@ -209,12 +194,8 @@ void App::editRequested(int row) {
 
 void App::deleteRequested(int row) {
   bringStoreInLine();
-  {
-    PhraseStore store;
-    if (store.open(databasePath_) && idOfRow(row) != 0) store.deletePhrase(idOfRow(row));
-    if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
-  }
-  reloadPhrases();
+  if (idOfRow(row) != 0) library_.remove(idOfRow(row));
+  reloadPhrases();  // also in reorder mode: the rows dragged so far are saved already
   placeWindows();
 }
 
@@ -222,13 +203,9 @@ void App::deleteRequested(int row) {
 // its text among the rows as they were (a drag moves texts).
 void App::saveOrderById(const std::vector<std::wstring>& rows) {
   std::multimap<std::wstring, long long> idsByText;
-  {
-    PhraseStore store;
-    if (!store.open(databasePath_, true)) return;
-    const std::unordered_set<long long> shown(rowIds_.begin(), rowIds_.end());
-    for (PhraseStore::Phrase& p : store.allPhrases())
-      if (shown.contains(p.id)) idsByText.emplace(text::fromUtf8(p.text), p.id);
-  }
+  const std::unordered_set<long long> shown(rowIds_.begin(), rowIds_.end());
+  for (const PhraseRow& row : library_.rows().rows)
+    if (shown.contains(row.id)) idsByText.emplace(row.text, row.id);
   std::vector<long long> ids;
   for (const std::wstring& row : rows) {
     const auto found = idsByText.find(row);
@@ -236,12 +213,9 @@ void App::saveOrderById(const std::vector<std::wstring>& rows) {
     ids.push_back(found->second);
     idsByText.erase(found);
   }
-  PhraseStore store;
-  if (!store.open(databasePath_) || !store.reorder(ids) || !store.close()) {
-    diagnostics::report(L"order", L"the order could not be saved");
-    return;
-  }
-  rowIds_ = std::move(ids);
+  if (!library_.reorder(ids)) return;
+  // Outside reorder mode the change refilled the list already (libraryChanged).
+  if (list_ && list_->inReorderMode()) rowIds_ = std::move(ids);
 }
 
 // With most-used first the list shows the stored order while it is reordered: a drag changes that order,
@@ -355,12 +329,12 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
   if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
 }
 
-void App::dataRestored() {}
+void App::dataRestored() { library_.storeReplaced(); }
 
 void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);
+  if (phrasesChanged) library_.storeReplaced();  // the window wrote the store itself
   if (!list_) return;
-  if (phrasesChanged) reloadPhrases();
   if (phrasesChanged || layoutChanged) placeWindows();
 }
 

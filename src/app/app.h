@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/phrase_library.h"
 #include "core/preferences.h"
 #include "floatbar/float_bar.h"
 #include "phraselist/phrase_list_window.h"
@@ -15,7 +16,7 @@
 // places, enables and destroys them: the windows report what the user did and the coordinator decides what
 // follows (a row chosen → the phrase is sent → the list hides unless it is resident; the bar moved → the list
 // and the panel follow; the settings closed → the list is refilled or placed again).
-class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, SettingsWindow::Events {
+class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events, PicturePanel::Events, SettingsWindow::Events {
  public:
   // Works on the data folder given (the user's, or a test's own).
   explicit App(std::wstring dataFolder);
@@ -32,7 +33,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void togglePicturePanel();
   void openSettings();
 
-  // Reads the store again into the list, when there is one (the store changed).
+  // Fills the list from the library's rows, when there is one and it does not show them already.
   void reloadPhrases();
 
   // For the message loop: keyboard navigation inside the settings window.
@@ -44,9 +45,12 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   SettingsWindow* settings() const { return settingsOpen() ? settings_.get() : nullptr; }
   const Preferences& preferences() const { return preferences_; }
   const std::wstring& databasePath() const { return databasePath_; }
+  PhraseLibrary& library() { return library_; }
   const std::wstring& settingsPath() const { return settingsPath_; }
 
  private:
+  // PhraseLibrary::Listener
+  void libraryChanged() override;
   // FloatBar::Events
   void listButtonClicked() override;
   void pictureButtonClicked() override;
@@ -91,6 +95,10 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   const std::wstring dataFolder_;
   const std::wstring settingsPath_;
   const std::wstring databasePath_;
+  PhraseLibrary library_;
+  // What the list shows: the library's generation and order it was filled with (0: nothing yet).
+  unsigned long long listGeneration_ = 0;
+  PhraseLibrary::Order listOrder_ = PhraseLibrary::Order::stored;
   Preferences preferences_;
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;

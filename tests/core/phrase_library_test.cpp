@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/phrase_library.h"
+#include "core/text.h"
+#include "support/store_write_lock.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// What a fresh library reads from the file: the snapshot kept in step must always equal it.
+std::vector<std::wstring> describe(const PhraseRows& rows) {
+  std::vector<std::wstring> lines;
+  for (const PhraseRow& row : rows.rows)
+    lines.push_back(text::decimal(row.id) + L" " + rows.groupNames.at(static_cast<size_t>(row.group)) + L" " + row.text);
+  return lines;
+}
+
+// A store of two groups with two phrases each and an empty third group, and a library on it.
+struct SeededLibrary : PhraseLibrary::Listener {
+  SeededLibrary() {
+    EXPECT_TRUE(PhraseStore::create(path));
+    PhraseStore store;
+    EXPECT_TRUE(store.open(path));
+    EXPECT_TRUE(store.importRows({{"", "a1"}, {"售后", "b1"}, {"", "a2"}, {"售后", "b2"}, {"空组", ""}},
+                                 PhraseStore::ImportMode::merge));
+    EXPECT_TRUE(store.close());
+    library.setListener(this);
+  }
+  void libraryChanged() override { ++notified; }
+
+  long long idOf(const std::wstring& text) {
+    for (const PhraseRow& row : library.rows().rows)
+      if (row.text == text) return row.id;
+    return 0;
+  }
+  long long groupNamed(const std::wstring& name) {
+    for (const auto& group : library.groups())
+      if (group.name == name) return group.id;
+    return 0;
+  }
+  void expectInStepWithTheFile() {
+    PhraseLibrary fresh(path);
+    EXPECT_EQ(describe(library.rows()), describe(fresh.rows()));
+    EXPECT_EQ(describe(library.rows(PhraseLibrary::Order::mostUsedFirst)),
+              describe(fresh.rows(PhraseLibrary::Order::mostUsedFirst)));
+  }
+
+  TempFolder folder;
+  std::wstring path = folder.file(L"Tvl.edb");
+  PhraseLibrary library{path};
+  int notified = 0;
+};
+
+// Each change is made on a snapshot read before it, then the snapshot is compared with the file.
+TEST(PhraseLibraryChanges, EveryChangeKeepsTheSnapshotEqualToTheFile) {
+  struct Case {
+    const char* name;
+    std::function<bool(SeededLibrary&)> change;
+  };
+  const Case cases[] = {
+      {"add to the first group", [](auto& t) { return t.library.add(PhraseStore::kDefaultGroup, L"a3 新").has_value(); }},
+      {"add to the last group", [](auto& t) { return t.library.add(t.groupNamed(L"空组"), L"c1").has_value(); }},
+      {"add with a zero character", [](auto& t) { return t.library.add(t.groupNamed(L"售后"), std::wstring(L"前\0后", 3)).has_value(); }},
+      {"modify in place", [](auto& t) { return t.library.modify(t.idOf(L"a1"), L"a1 改\r\n第二行"); }},
+      {"modify into another group", [](auto& t) { return t.library.modify(t.idOf(L"a1"), L"a1", t.groupNamed(L"售后")); }},
+      {"modify into the empty group", [](auto& t) { return t.library.modify(t.idOf(L"b2"), L"b2", t.groupNamed(L"空组")); }},
+      {"remove", [](auto& t) { return t.library.remove(t.idOf(L"b1")); }},
+      {"reorder across groups", [](auto& t) { return t.library.reorder({t.idOf(L"b2"), t.idOf(L"a2"), t.idOf(L"b1")}); }},
+      {"count sends", [](auto& t) { return t.library.countSend(t.idOf(L"b2")) && t.library.countSend(t.idOf(L"a2")) && t.library.countSend(t.idOf(L"b2")); }},
+      {"add a group", [](auto& t) { return t.library.addGroup(L"新组").has_value(); }},
+      {"rename a group", [](auto& t) { return t.library.renameGroup(t.groupNamed(L"售后"), L"售前"); }},
+      {"delete a group moving its phrases", [](auto& t) { return t.library.deleteGroup(t.groupNamed(L"售后"), PhraseStore::kDefaultGroup); }},
+      {"import", [](auto& t) { return t.library.importRows({{"售后", "b3"}, {"", "a9"}}, PhraseStore::ImportMode::merge); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeededLibrary t;
+    (void)t.library.rows(PhraseLibrary::Order::mostUsedFirst);
+    const unsigned long long before = t.library.generation(PhraseLibrary::Order::mostUsedFirst);
+    const int notifiedBefore = t.notified;
+    ASSERT_TRUE(c.change(t));
+    EXPECT_GT(t.library.generation(PhraseLibrary::Order::mostUsedFirst), before);
+    EXPECT_GT(t.notified, notifiedBefore);
+    t.expectInStepWithTheFile();
+  }
+}
+
+class PhraseLibraryTest : public ::testing::Test, protected SeededLibrary {};
+
+// A counted send changes the order of use only: a list in the stored order needs no refill.
+TEST_F(PhraseLibraryTest, MostUsedFirstLeadsWithTheMostSentTiesInListOrder) {
+  const unsigned long long stored = library.generation(PhraseLibrary::Order::stored);
+  ASSERT_TRUE(library.countSend(idOf(L"b2")));
+  ASSERT_TRUE(library.countSend(idOf(L"b2")));
+  ASSERT_TRUE(library.countSend(idOf(L"a2")));
+  std::vector<std::wstring> texts;
+  for (const PhraseRow& row : library.rows(PhraseLibrary::Order::mostUsedFirst).rows) texts.push_back(row.text);
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"b2", L"a2", L"a1", L"b1"}));
+  EXPECT_EQ(library.generation(PhraseLibrary::Order::stored), stored);
+}
+
+// A change the store refuses reaches neither the file nor the snapshot, and the next read shows the file.
+TEST_F(PhraseLibraryTest, AChangeTheStoreRefusesLeavesTheSnapshotAsTheFile) {
+  (void)library.rows();
+  EXPECT_FALSE(library.modify(987654, L"gone"));
+  EXPECT_FALSE(library.remove(987654));
+  EXPECT_FALSE(library.modify(idOf(L"a1"), L"a1", 424242));  // no such group
+  expectInStepWithTheFile();
+  {
+    const StoreWriteLock held(path);  // another access holds the file
+    EXPECT_FALSE(library.add(PhraseStore::kDefaultGroup, L"while held"));
+  }
+  expectInStepWithTheFile();
+  EXPECT_EQ(idOf(L"while held"), 0);
+}
+
+// A restore replaces the file under the library: the rows come from the new file.
+TEST_F(PhraseLibraryTest, AReplacedStoreIsReadAgain) {
+  (void)library.rows();
+  ASSERT_TRUE(DeleteFileW(path.c_str()));
+  ASSERT_TRUE(library.ensureStore());  // seeded anew
+  std::vector<std::wstring> texts;
+  for (const PhraseRow& row : library.rows().rows) texts.push_back(row.text);
+  EXPECT_EQ(texts, seedPhrases());
+  library.storeReplaced();
+  expectInStepWithTheFile();
+}
+
+}  // namespace
