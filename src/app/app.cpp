@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <unordered_set>
 
 #include "core/diagnostics.h"
 #include "core/files.h"
@@ -110,7 +109,7 @@ void App::createList() {
   list_ = PhraseList::create(*this);
   if (!list_) return;
   list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
-  reloadPhrases();
+  fillList();
 }
 
 void App::showList() {
@@ -123,15 +122,22 @@ void App::showList() {
   list_->startSearching();
 }
 
+// Every way the list goes (F4, the bar's button, Esc, a send, the picture panel, the settings window, the
+// exit) comes here: reorder mode ends with it and the order is saved.
 void App::hideList() {
   if (!list_) return;
   ui::hide(list_->window());  // hiding ends searching
-  list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
+  list_->setReorderMode(false);
+}
+
+void App::reloadPhrases() {
+  bringStoreInLine();
+  fillList();
 }
 
 // One read takes every phrase; with most-used first the rows are ordered by their sends, ties in the stored
 // order.
-void App::reloadPhrases() {
+void App::fillList() {
   if (!list_) return;
   if (!files::exists(databasePath_)) createWithSeeds(databasePath_);
   std::vector<PhraseStore::Phrase> stored;
@@ -146,39 +152,24 @@ void App::reloadPhrases() {
   if (sortedByUse())
     std::stable_sort(stored.begin(), stored.end(),
                      [](const PhraseStore::Phrase& a, const PhraseStore::Phrase& b) { return a.useCount > b.useCount; });
-  std::vector<std::wstring> phrases;
-  phrases.reserve(stored.size());
-  for (const PhraseStore::Phrase& phrase : stored) phrases.push_back(text::fromUtf8(phrase.text));
-  rowIds_.clear();
-  std::vector<std::wstring> groupNames;
+  PhraseRows rows;
   std::map<long long, int> indexOfGroup;
   for (const PhraseStore::Group& group : groups) {
-    indexOfGroup.emplace(group.id, static_cast<int>(groupNames.size()));
-    groupNames.push_back(text::fromUtf8(group.name));
+    indexOfGroup.emplace(group.id, static_cast<int>(rows.groupNames.size()));
+    rows.groupNames.push_back(text::fromUtf8(group.name));
   }
-  std::vector<int> groupOfRow;
-  groupOfRow.reserve(stored.size());
-  rowIds_.reserve(stored.size());
+  rows.rows.reserve(stored.size());
   for (const PhraseStore::Phrase& phrase : stored) {
     const auto group = indexOfGroup.find(phrase.groupId);
-    groupOfRow.push_back(group == indexOfGroup.end() ? 0 : group->second);
-    rowIds_.push_back(phrase.id);
+    rows.rows.push_back({phrase.id, text::fromUtf8(phrase.text), group == indexOfGroup.end() ? 0 : group->second, 0});
   }
-  list_->setPhrases(std::move(phrases), std::move(groupNames), std::move(groupOfRow));
+  list_->setRows(std::move(rows));
 }
 
-long long App::idOfRow(int row) const {
-  return row >= 0 && static_cast<size_t>(row) < rowIds_.size() ? rowIds_[static_cast<size_t>(row)] : 0;
-}
-
-void App::rowChosen(int row) {
+void App::rowChosen(long long id) {
   // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
   // until its strip is clicked, so what the user types next lands in the chat.
   if (list_) list_->stopSearching();
-  // The row's phrase as stored, also just after the order was changed: rows dragged in the running reorder
-  // mode are in the store first.
-  bringStoreInLine();
-  const long long id = idOfRow(row);
   if (id == 0 || !files::exists(databasePath_)) return;
   // The store is read and closed first: a nested send started while this one waits opens it too.
   std::optional<PhraseStore::Phrase> stored;
@@ -192,69 +183,53 @@ void App::rowChosen(int row) {
     if (!store.open(databasePath_) || !store.countUse(id) || !store.close()) diagnostics::report(L"send", L"the use could not be counted");
     if (preferences_.mostUsedFirst && list_ && !list_->inReorderMode()) reloadPhrases();
   }
-  if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
+  if (sent && !preferences_.residentList) hideList();
 }
 
-// The store in the order the list shows: rows dragged in the running reorder mode are written first, so each
-// row's id is its phrase's.
+// Rows dragged in the running reorder mode are written to the store, which then has the list's order.
 void App::bringStoreInLine() {
-  if (list_ && list_->inReorderMode()) saveOrderById(list_->rows());
+  if (!list_ || !list_->inReorderMode()) return;
+  std::vector<long long> ids;
+  ids.reserve(list_->rows().size());
+  for (const PhraseRow& row : list_->rows())
+    if (row.source == 0) ids.push_back(row.id);
+  saveOrder(ids);
 }
 
-void App::editRequested(int row) {
-  bringStoreInLine();
+void App::editRequested(long long id) {
   openSettings();
-  if (SettingsWindow* settings = this->settings()) settings->pointAt(idOfRow(row));
+  if (SettingsWindow* settings = this->settings()) settings->pointAt(id);
 }
 
-void App::deleteRequested(int row) {
+void App::deleteRequested(long long id) {
   bringStoreInLine();
   {
     PhraseStore store;
-    if (store.open(databasePath_) && idOfRow(row) != 0) store.deletePhrase(idOfRow(row));
+    if (store.open(databasePath_) && id != 0) store.deletePhrase(id);
     if (!store.close()) diagnostics::report(L"delete", L"the store could not be saved");
   }
-  reloadPhrases();
+  fillList();
   placeWindows();
 }
 
-// The rows are saved by their ids, each phrase within its own group, in one change. A row's id is found by
-// its text among the rows as they were (a drag moves texts).
-void App::saveOrderById(const std::vector<std::wstring>& rows) {
-  std::multimap<std::wstring, long long> idsByText;
-  {
-    PhraseStore store;
-    if (!store.open(databasePath_, true)) return;
-    const std::unordered_set<long long> shown(rowIds_.begin(), rowIds_.end());
-    for (PhraseStore::Phrase& p : store.allPhrases())
-      if (shown.contains(p.id)) idsByText.emplace(text::fromUtf8(p.text), p.id);
-  }
-  std::vector<long long> ids;
-  for (const std::wstring& row : rows) {
-    const auto found = idsByText.find(row);
-    if (found == idsByText.end()) continue;
-    ids.push_back(found->second);
-    idsByText.erase(found);
-  }
+// The phrases are saved by their ids, each within its own group, in one change.
+void App::saveOrder(const std::vector<long long>& ids) {
   PhraseStore store;
-  if (!store.open(databasePath_) || !store.reorder(ids) || !store.close()) {
-    diagnostics::report(L"order", L"the order could not be saved");
-    return;
-  }
-  rowIds_ = std::move(ids);
+  if (!store.open(databasePath_) || !store.reorder(ids) || !store.close()) diagnostics::report(L"order", L"the order could not be saved");
 }
 
 // With most-used first the list shows the stored order while it is reordered: a drag changes that order,
 // and the rows are put back in the order of use when reordering ends.
 bool App::sortedByUse() const { return preferences_.mostUsedFirst && !(list_ && list_->inReorderMode()); }
 
+// The rows shown are still in the order of use here: they are replaced, never saved.
 void App::reorderStarted() {
-  if (preferences_.mostUsedFirst) reloadPhrases();
+  if (preferences_.mostUsedFirst) fillList();
 }
 
-void App::orderChanged(const std::vector<std::wstring>& rows) {
-  saveOrderById(rows);
-  if (preferences_.mostUsedFirst) reloadPhrases();
+void App::orderChanged(const std::vector<long long>& ids) {
+  saveOrder(ids);
+  if (preferences_.mostUsedFirst) fillList();
 }
 
 void App::menuClosed() { keepTopmostOrder(); }
@@ -288,7 +263,7 @@ void App::pictureChosen(const std::wstring& picturePath) {
 
 void App::togglePicturePanel() {
   if (settingsOpen()) return;
-  if (list_) ui::hide(list_->window());
+  hideList();
   if (ui::isShown(picturePanel())) {
     ui::hide(picturePanel());
     return;
@@ -308,7 +283,7 @@ void App::dialogClosed() { keepTopmostOrder(); }
 // While it is open the program's other windows take no input.
 void App::openSettings() {
   if (settingsOpen()) return;
-  if (list_) ui::hide(list_->window());
+  hideList();
   ui::hide(picturePanel());
   setOtherWindowsEnabled(false);
   settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},

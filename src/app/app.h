@@ -32,7 +32,8 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void togglePicturePanel();
   void openSettings();
 
-  // Reads the store again into the list, when there is one (the store changed).
+  // Reads the store again into the list, when there is one (the store changed). Rows dragged in a running
+  // reorder mode are saved first.
   void reloadPhrases();
 
   // For the message loop: keyboard navigation inside the settings window.
@@ -55,11 +56,11 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void barMoved(POINT topLeft) override;
   void reminderDue() override;
   // PhraseList::Events
-  void rowChosen(int row) override;
-  void editRequested(int row) override;
-  void deleteRequested(int row) override;
+  void rowChosen(long long id) override;
+  void editRequested(long long id) override;
+  void deleteRequested(long long id) override;
   void reorderStarted() override;
-  void orderChanged(const std::vector<std::wstring>& rows) override;
+  void orderChanged(const std::vector<long long>& ids) override;
   void menuClosed() override;
   void searchRequested() override;
   void hideRequested() override;
@@ -79,9 +80,9 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void hideList();
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
+  void fillList();
   void bringStoreInLine();
-  long long idOfRow(int row) const;
-  void saveOrderById(const std::vector<std::wstring>& rows);
+  void saveOrder(const std::vector<long long>& ids);
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
@@ -95,7 +96,6 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;
   int nextHotkeyId_ = 33001;
-  std::vector<long long> rowIds_;  // the store id of each of the list's rows, in the same order
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;

@@ -14,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/text.h"
 #include "settings/settings_window.h"
+#include "support/phrase_list_rows.h"
 #include "support/phrase_store_files.h"
 #include "support/settings_support.h"
 #include "support/temp_folder.h"
@@ -164,7 +165,7 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     App& app = start({L"甲", L"乙"});
     app.toggleList();
     ASSERT_NE(app.list(), nullptr);
-    ASSERT_EQ(app.list()->rows(), (std::vector<std::wstring>{L"甲", L"乙"}));
+    ASSERT_EQ(textsOf(app.list()->rows()), (std::vector<std::wstring>{L"甲", L"乙"}));
     RECT before{};
     GetWindowRect(app.list()->window(), &before);
 
@@ -182,7 +183,7 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     settings.close();
     ASSERT_EQ(app.settings(), nullptr);
 
-    EXPECT_EQ(app.list()->rows(), c.rows);
+    EXPECT_EQ(textsOf(app.list()->rows()), c.rows);
     RECT after{};
     GetWindowRect(app.list()->window(), &after);
     EXPECT_EQ(after.right - after.left != before.right - before.left, c.widthChanges);

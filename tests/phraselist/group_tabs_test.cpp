@@ -24,7 +24,7 @@ TEST(GroupTabs, AClickOnATabShowsItsGroupAndSearchingSpansEveryGroup) {
   TypingWindow typing;
   ShownList list(kRows);
   EXPECT_TRUE(list->tabCaptions().empty()) << "one group shows no tabs";
-  list->setPhrases(kRows, kGroups, kGroupOfRow);
+  list->setRows(phraseRows(kRows, kGroups, kGroupOfRow));
   list.place();
   EXPECT_EQ(list->tabCaptions(), (std::vector<std::wstring>{L"全部", L"默认", L"售后", L"空组"}));
   RECT w{}, l{};
@@ -55,23 +55,23 @@ TEST(GroupTabs, AClickOnATabShowsItsGroupAndSearchingSpansEveryGroup) {
   EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"avocado"})) << "found in another group than the tab's";
   typeKeys({VK_RETURN});
   ASSERT_TRUE(pumpUntil([&] { return !list.events.chosen.empty(); }));
-  EXPECT_EQ(list.events.chosen, (std::vector<int>{3})) << "the row of rows()";
+  EXPECT_EQ(list.events.chosen, rowIds({3})) << "the id of the row of rows()";
   EXPECT_EQ(typing.text(), L"");
 }
 
 // Under a group's tab reorder mode moves that group's rows only; the order reported is every row.
 TEST(GroupTabs, ReorderUnderATabMovesWithinItsGroup) {
   ShownList list(kRows);
-  list->setPhrases(kRows, kGroups, kGroupOfRow);
+  list->setRows(phraseRows(kRows, kGroups, kGroupOfRow));
   list->chooseTab(2);
   list->setReorderMode(true);
   list->moveRow(2, 0);  // apricot to the front of 售后
   EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"apricot", L"cherry", L"avocado"}));
   list->setReorderMode(false);
   ASSERT_EQ(list.events.orders.size(), 1u);
-  EXPECT_EQ(list.events.orders[0], (std::vector<std::wstring>{L"apple", L"banana", L"apricot", L"cherry", L"avocado"}));
+  EXPECT_EQ(list.events.orders[0], rowIds({0, 1, 4, 2, 3}));
   list->chooseTab(0);
-  EXPECT_EQ(shownRows(*list), list.events.orders[0]);
+  EXPECT_EQ(shownRows(*list), (std::vector<std::wstring>{L"apple", L"banana", L"apricot", L"cherry", L"avocado"}));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(PhraseList, AClickReportsTheRowAndKeepsTheTypingWindowsFocus) {
   ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
   clickLeft();
   EXPECT_TRUE(pumpUntil([&] { return !list.events.chosen.empty(); }));
-  EXPECT_EQ(list.events.chosen, std::vector<int>{1});
+  EXPECT_EQ(list.events.chosen, rowIds({1}));
   EXPECT_TRUE(typing.hasForegroundAndFocus());
   EXPECT_TRUE(IsWindowVisible(list->window()));  // hiding is the coordinator's decision
 }
@@ -151,8 +151,8 @@ TEST(PhraseList, MenuItemsByRealInputAndTheTypingWindowGetsItsFocusBack) {
     }
     EXPECT_TRUE(pumpUntil([&] { return typing.hasForegroundAndFocus(); }));
     EXPECT_EQ(list.events.menusClosed, 1);
-    EXPECT_EQ(list.events.edits, c.edits);
-    EXPECT_EQ(list.events.deletes, c.deletes);
+    EXPECT_EQ(list.events.edits, rowIds(c.edits));
+    EXPECT_EQ(list.events.deletes, rowIds(c.deletes));
     EXPECT_TRUE(list.events.chosen.empty());
     EXPECT_EQ(list->inReorderMode(), c.reorderMode);
     EXPECT_EQ(list->reorderMenuCaption(), c.reorderMode ? L"结束排序" : L"开启排序");
