@@ -43,12 +43,13 @@ std::wstring makeStore(const std::wstring& folder) {
 }
 
 // The store read as the coordinator reads it for a refill: every phrase in one read, made wide.
-std::vector<std::wstring> readStore(const std::wstring& path) {
+PhraseRows readStore(const std::wstring& path) {
   PhraseStore store;
   if (!store.open(path, true)) return {};
-  std::vector<std::wstring> phrases;
-  for (const PhraseStore::Phrase& phrase : store.allPhrases()) phrases.push_back(text::fromUtf8(phrase.text));
-  return phrases;
+  PhraseRows rows;
+  rows.groupNames = {L"默认"};
+  for (const PhraseStore::Phrase& phrase : store.allPhrases()) rows.rows.push_back({phrase.id, text::fromUtf8(phrase.text), 0, 0});
+  return rows;
 }
 
 double median(std::vector<double> v) {
@@ -90,9 +91,9 @@ int main() {
     reloaded.push_back(nowMs() - r0);
 
     const double t0 = nowMs();
-    std::vector<std::wstring> phrases = readStore(path);
+    PhraseRows phrases = readStore(path);
     const double t1 = nowMs();
-    list.setPhrases(phrases);
+    list.setRows(phrases);
     list.placeBeside(app.bar()->rect(), screen);
     const double t2 = nowMs();
     paintNow(list.window());
@@ -102,14 +103,16 @@ int main() {
     paint.push_back(t3 - t2);
     whole.push_back(t3 - t0);
     // A refill with one row fewer (a delete): the row count changes.
-    phrases.pop_back();
+    phrases.rows.pop_back();
     const double c0 = nowMs();
-    list.setPhrases(std::move(phrases));
+    list.setRows(std::move(phrases));
     list.placeBeside(app.bar()->rect(), screen);
     paintNow(list.window());
     changed.push_back(nowMs() - c0);
+    std::vector<std::wstring> texts;
+    for (const PhraseRow& row : list.rows()) texts.push_back(row.text);
     const double x0 = nowMs();
-    const phrase_filter::Index built(list.rows());
+    const phrase_filter::Index built(texts);
     index.push_back(nowMs() - x0);
   }
   std::printf("list_bench: %d phrases, rows shown %d\n", kPhrases, static_cast<int>(list.rows().size()));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,6 +188,45 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     RECT after{};
     GetWindowRect(app.list()->window(), &after);
     EXPECT_EQ(after.right - after.left != before.right - before.left, c.widthChanges);
+  }
+}
+
+// Rows dragged in reorder mode are saved whatever hides the list or refills it: the settings window opened
+// from the bar (and a phrase changed there, whose closing refills the list), the picture panel, or a refill
+// while the list is still being reordered.
+TEST_F(SettingsAppTest, DragsInReorderModeSurviveWhateverHidesOrRefillsTheList) {
+  const std::vector<std::wstring> four = {L"1", L"2", L"3", L"4"};
+  const struct {
+    const char* name;
+    std::function<void(App&)> act;
+    bool stillReordering;
+    std::vector<std::wstring> after;
+  } cases[] = {
+      {"the settings window, a phrase changed there",
+       [this](App&) {
+         const SettingsControls settings = openSettings();
+         settings.choose(kNumberList, 0);
+         settings.type(L"二改");
+         settings.click(kModify);
+         settings.close();
+       },
+       false, {L"二改", L"3", L"1", L"4"}},
+      {"the picture panel", [](App& app) { app.togglePicturePanel(); }, false, {L"2", L"3", L"1", L"4"}},
+      {"a refill", [](App& app) { app.reloadPhrases(); }, true, {L"2", L"3", L"1", L"4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App& app = start(four);
+    app.toggleList();
+    PhraseList* list = app.list();
+    ASSERT_NE(list, nullptr);
+    list->setReorderMode(true);
+    list->moveRow(0, 2);  // 2, 3, 1, 4
+    c.act(app);
+    ASSERT_EQ(app.settings(), nullptr);
+    EXPECT_EQ(list->inReorderMode(), c.stillReordering);
+    EXPECT_EQ(readStorePhrases(app.databasePath()), c.after);
+    EXPECT_EQ(textsOf(list->rows()), c.after);
   }
 }
 
