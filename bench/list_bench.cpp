@@ -1,6 +1,6 @@
 // Time to start the program over a store of 10 000 phrases (the bar shown, the list made hidden), to show
-// the list the first time and again, and to fill it again through the coordinator (the store read, the rows handed over, the list placed), each until the
-// window has painted. The refill is split into its parts, and the filter's index, built once the list has
+// the list the first time and again, to refill it after a change from the library's snapshot, and to fill it
+// with a store read (the read, the rows handed over, the list placed), each until the window has painted. The refill is split into its parts, and the filter's index, built once the list has
 // painted, is timed too.
 #include <windows.h>
 
@@ -43,12 +43,13 @@ std::wstring makeStore(const std::wstring& folder) {
 }
 
 // The store read as the coordinator reads it for a refill: every phrase in one read, made wide.
-std::vector<std::wstring> readStore(const std::wstring& path) {
+PhraseRows readStore(const std::wstring& path) {
   PhraseStore store;
   if (!store.open(path, true)) return {};
-  std::vector<std::wstring> phrases;
-  for (const PhraseStore::Phrase& phrase : store.allPhrases()) phrases.push_back(text::fromUtf8(phrase.text));
-  return phrases;
+  PhraseRows rows;
+  rows.groupNames = {L"默认"};
+  for (const PhraseStore::Phrase& phrase : store.allPhrases()) rows.rows.push_back({phrase.id, text::fromUtf8(phrase.text), 0, 0});
+  return rows;
 }
 
 double median(std::vector<double> v) {
@@ -75,7 +76,7 @@ int main() {
   const double firstShown = nowMs() - start;
   const MonitorArea screen = currentMonitors().front();
 
-  std::vector<double> shown, reloaded, read, fill, paint, whole, changed, index;
+  std::vector<double> shown, modified, reloaded, read, fill, paint, whole, changed, index;
   for (int i = 0; i < kRuns; ++i) {
     // F4 twice: hidden, then shown again with the rows it has.
     app.toggleList();
@@ -83,16 +84,24 @@ int main() {
     app.toggleList();
     paintNow(list.window());
     shown.push_back(nowMs() - s0);
-    // What the coordinator does when the store changed.
+    // A phrase changed through the library, as the settings window changes it: the coordinator refills the
+    // list from the snapshot the library kept in step. Timed whole (the store's transaction included), then the
+    // refill alone as the coordinator does it.
+    const PhraseRow& first = app.library().rows().rows.front();
+    const double m0 = nowMs();
+    app.library().modify(first.id, first.text + L"改");
+    paintNow(list.window());
+    modified.push_back(nowMs() - m0);
     const double r0 = nowMs();
-    app.reloadPhrases();
+    list.setRows(app.library().rows());
+    list.placeBeside(app.bar()->rect(), screen);
     paintNow(list.window());
     reloaded.push_back(nowMs() - r0);
 
     const double t0 = nowMs();
-    std::vector<std::wstring> phrases = readStore(path);
+    PhraseRows phrases = readStore(path);
     const double t1 = nowMs();
-    list.setPhrases(phrases);
+    list.setRows(phrases);
     list.placeBeside(app.bar()->rect(), screen);
     const double t2 = nowMs();
     paintNow(list.window());
@@ -102,22 +111,26 @@ int main() {
     paint.push_back(t3 - t2);
     whole.push_back(t3 - t0);
     // A refill with one row fewer (a delete): the row count changes.
-    phrases.pop_back();
+    phrases.rows.pop_back();
     const double c0 = nowMs();
-    list.setPhrases(std::move(phrases));
+    list.setRows(std::move(phrases));
     list.placeBeside(app.bar()->rect(), screen);
     paintNow(list.window());
     changed.push_back(nowMs() - c0);
+    std::vector<std::wstring> texts;
+    for (const PhraseRow& row : list.rows()) texts.push_back(row.text);
     const double x0 = nowMs();
-    const phrase_filter::Index built(list.rows());
+    const phrase_filter::Index built(texts);
     index.push_back(nowMs() - x0);
   }
   std::printf("list_bench: %d phrases, rows shown %d\n", kPhrases, static_cast<int>(list.rows().size()));
   std::printf("  start (bar shown, list made hidden): %.1f ms\n", started);
   std::printf("  first show of the list: %.1f ms\n", firstShown);
   std::printf("  show the list again (median of %d): %.1f ms\n", kRuns, median(shown));
-  std::printf("  reload from the store through the coordinator (median): %.1f ms\n", median(reloaded));
-  std::printf("  refill, same count (median of %d): %.1f ms = store read %.1f + rows and place %.1f + paint %.1f\n", kRuns,
+  std::printf("  a phrase changed through the library, its transaction and the list's refill (median): %.1f ms\n",
+              median(modified));
+  std::printf("  refill from the library's snapshot after a change (median): %.1f ms\n", median(reloaded));
+  std::printf("  refill with a store read, same count (median of %d): %.1f ms = store read %.1f + rows and place %.1f + paint %.1f\n", kRuns,
               median(whole), median(read), median(fill), median(paint));
   std::printf("  refill without the store read, one row fewer (median): %.1f ms\n", median(changed));
   std::printf("  filter index, built after the list painted (median): %.1f ms\n", median(index));

@@ -1,14 +1,11 @@
 #include "app/app.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <unordered_set>
 
 #include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/monitors.h"
-#include "core/phrase_store.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "floatbar/bar_place.h"
@@ -113,8 +110,7 @@ void App::createList() {
   list_ = PhraseList::create(*this);
   if (!list_) return;
   list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
-  listGeneration_ = 0;
-  reloadPhrases();
+  fillList();
 }
 
 void App::showList() {
@@ -127,108 +123,83 @@ void App::showList() {
   list_->startSearching();
 }
 
+// Every way the list goes (F4, the bar's button, Esc, a send, the picture panel, the settings window, the
+// exit) comes here: reorder mode ends with it and the order is saved.
 void App::hideList() {
   if (!list_) return;
   ui::hide(list_->window());  // hiding ends searching
-  list_->setReorderMode(false);  // hiding ends reorder mode, which saves the order
+  list_->setReorderMode(false);
+}
+
+void App::reloadPhrases() {
+  bringStoreInLine();
+  fillList();
 }
 
 // The rows come from the library's snapshot; a list that shows them already is left as it is.
-void App::reloadPhrases() {
+void App::fillList() {
   if (!list_) return;
+  if (!files::exists(databasePath_)) library_.ensureStore();
   const PhraseLibrary::Order order = sortedByUse() ? PhraseLibrary::Order::mostUsedFirst : PhraseLibrary::Order::stored;
   if (listGeneration_ == library_.generation(order) && listOrder_ == order) return;
-  if (!files::exists(databasePath_)) library_.ensureStore();
-  const PhraseRows& rows = library_.rows(order);
-  std::vector<std::wstring> phrases;
-  std::vector<int> groupOfRow;
-  phrases.reserve(rows.rows.size());
-  groupOfRow.reserve(rows.rows.size());
-  rowIds_.clear();
-  rowIds_.reserve(rows.rows.size());
-  for (const PhraseRow& row : rows.rows) {
-    phrases.push_back(row.text);
-    groupOfRow.push_back(row.group);
-    rowIds_.push_back(row.id);
-  }
-  list_->setPhrases(std::move(phrases), rows.groupNames, std::move(groupOfRow));
+  list_->setRows(library_.rows(order));
   listGeneration_ = library_.generation(order);
   listOrder_ = order;
 }
 
-// A list in reorder mode keeps the rows the user is dragging; the mode's end saves them and refills.
+// A list in reorder mode keeps the rows the user is dragging: the mode's end saves them and refills.
 void App::libraryChanged() {
-  if (list_ && !list_->inReorderMode()) reloadPhrases();
+  if (list_ && !list_->inReorderMode()) fillList();
 }
 
-long long App::idOfRow(int row) const {
-  return row >= 0 && static_cast<size_t>(row) < rowIds_.size() ? rowIds_[static_cast<size_t>(row)] : 0;
-}
-
-void App::rowChosen(int row) {
+void App::rowChosen(long long id) {
   // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
   // until its strip is clicked, so what the user types next lands in the chat.
   if (list_) list_->stopSearching();
-  // The row's phrase as stored, also just after the order was changed: rows dragged in the running reorder
-  // mode are in the store first.
-  bringStoreInLine();
-  const long long id = idOfRow(row);
   const std::optional<PhraseLibrary::Phrase> phrase = id != 0 ? library_.phrase(id) : std::nullopt;
   if (!phrase) return;
   const bool sent = sendText(phrase->text, preferences_.sendKey);
   if (sent) library_.countSend(id);  // with most-used first the list follows through libraryChanged
-  if (sent && !preferences_.residentList && list_) ui::hide(list_->window());
+  if (sent && !preferences_.residentList) hideList();
 }
 
-// The store in the order the list shows: rows dragged in the running reorder mode are written first, so each
-// row's id is its phrase's.
+// Rows dragged in the running reorder mode are written to the store, which then has the list's order.
 void App::bringStoreInLine() {
-  if (list_ && list_->inReorderMode()) saveOrderById(list_->rows());
+  if (!list_ || !list_->inReorderMode()) return;
+  std::vector<long long> ids;
+  ids.reserve(list_->rows().size());
+  for (const PhraseRow& row : list_->rows())
+    if (row.source == 0) ids.push_back(row.id);
+  saveOrder(ids);
 }
 
-void App::editRequested(int row) {
-  bringStoreInLine();
+void App::editRequested(long long id) {
   openSettings();
-  if (SettingsWindow* settings = this->settings()) settings->pointAt(idOfRow(row));
+  if (SettingsWindow* settings = this->settings()) settings->pointAt(id);
 }
 
-void App::deleteRequested(int row) {
+void App::deleteRequested(long long id) {
   bringStoreInLine();
-  if (idOfRow(row) != 0) library_.remove(idOfRow(row));
-  reloadPhrases();  // also in reorder mode: the rows dragged so far are saved already
+  if (id != 0) library_.remove(id);
+  fillList();  // also in reorder mode: the rows dragged so far are saved already
   placeWindows();
 }
 
-// The rows are saved by their ids, each phrase within its own group, in one change. A row's id is found by
-// its text among the rows as they were (a drag moves texts).
-void App::saveOrderById(const std::vector<std::wstring>& rows) {
-  std::multimap<std::wstring, long long> idsByText;
-  const std::unordered_set<long long> shown(rowIds_.begin(), rowIds_.end());
-  for (const PhraseRow& row : library_.rows().rows)
-    if (shown.contains(row.id)) idsByText.emplace(row.text, row.id);
-  std::vector<long long> ids;
-  for (const std::wstring& row : rows) {
-    const auto found = idsByText.find(row);
-    if (found == idsByText.end()) continue;
-    ids.push_back(found->second);
-    idsByText.erase(found);
-  }
-  if (!library_.reorder(ids)) return;
-  // Outside reorder mode the change refilled the list already (libraryChanged).
-  if (list_ && list_->inReorderMode()) rowIds_ = std::move(ids);
-}
+// The phrases are saved by their ids, each within its own group, in one change.
+void App::saveOrder(const std::vector<long long>& ids) { library_.reorder(ids); }
 
 // With most-used first the list shows the stored order while it is reordered: a drag changes that order,
 // and the rows are put back in the order of use when reordering ends.
 bool App::sortedByUse() const { return preferences_.mostUsedFirst && !(list_ && list_->inReorderMode()); }
 
+// The rows shown are still in the order of use here: they are replaced, never saved.
 void App::reorderStarted() {
-  if (preferences_.mostUsedFirst) reloadPhrases();
+  if (preferences_.mostUsedFirst) fillList();
 }
 
-void App::orderChanged(const std::vector<std::wstring>& rows) {
-  saveOrderById(rows);
-  if (preferences_.mostUsedFirst) reloadPhrases();
+void App::orderChanged(const std::vector<long long>& ids) {
+  saveOrder(ids);
+  if (preferences_.mostUsedFirst) fillList();
 }
 
 void App::menuClosed() { keepTopmostOrder(); }
@@ -262,7 +233,7 @@ void App::pictureChosen(const std::wstring& picturePath) {
 
 void App::togglePicturePanel() {
   if (settingsOpen()) return;
-  if (list_) ui::hide(list_->window());
+  hideList();
   if (ui::isShown(picturePanel())) {
     ui::hide(picturePanel());
     return;
@@ -282,7 +253,7 @@ void App::dialogClosed() { keepTopmostOrder(); }
 // While it is open the program's other windows take no input.
 void App::openSettings() {
   if (settingsOpen()) return;
-  if (list_) ui::hide(list_->window());
+  hideList();
   ui::hide(picturePanel());
   setOtherWindowsEnabled(false);
   settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},
@@ -335,6 +306,7 @@ void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);
   if (phrasesChanged) library_.storeReplaced();  // the window wrote the store itself
   if (!list_) return;
+  if (phrasesChanged) reloadPhrases();
   if (phrasesChanged || layoutChanged) placeWindows();
 }
 

@@ -33,7 +33,8 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void togglePicturePanel();
   void openSettings();
 
-  // Fills the list from the library's rows, when there is one and it does not show them already.
+  // Fills the list from the library's rows, when there is one and it does not show them already. Rows
+  // dragged in a running reorder mode are saved first.
   void reloadPhrases();
 
   // For the message loop: keyboard navigation inside the settings window.
@@ -45,8 +46,8 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   SettingsWindow* settings() const { return settingsOpen() ? settings_.get() : nullptr; }
   const Preferences& preferences() const { return preferences_; }
   const std::wstring& databasePath() const { return databasePath_; }
-  PhraseLibrary& library() { return library_; }
   const std::wstring& settingsPath() const { return settingsPath_; }
+  PhraseLibrary& library() { return library_; }
 
  private:
   // PhraseLibrary::Listener
@@ -59,11 +60,11 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void barMoved(POINT topLeft) override;
   void reminderDue() override;
   // PhraseList::Events
-  void rowChosen(int row) override;
-  void editRequested(int row) override;
-  void deleteRequested(int row) override;
+  void rowChosen(long long id) override;
+  void editRequested(long long id) override;
+  void deleteRequested(long long id) override;
   void reorderStarted() override;
-  void orderChanged(const std::vector<std::wstring>& rows) override;
+  void orderChanged(const std::vector<long long>& ids) override;
   void menuClosed() override;
   void searchRequested() override;
   void hideRequested() override;
@@ -83,9 +84,9 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void hideList();
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
+  void fillList();
   void bringStoreInLine();
-  long long idOfRow(int row) const;
-  void saveOrderById(const std::vector<std::wstring>& rows);
+  void saveOrder(const std::vector<long long>& ids);
   void registerF4();
   void unregisterF4();
   void keepTopmostOrder();
@@ -103,7 +104,6 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;
   int nextHotkeyId_ = 33001;
-  std::vector<long long> rowIds_;  // the store id of each of the list's rows, in the same order
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;

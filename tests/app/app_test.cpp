@@ -197,7 +197,7 @@ TEST(AppReorder, QuickSwitchesEndWithTheLastOrderStored) {
     list->setReorderMode(false);
   }
   for (int i = 0; i < 10; ++i) std::rotate(rows.begin() + i, rows.begin() + i + 1, rows.end() - i);
-  ASSERT_EQ(list->rows(), rows);
+  ASSERT_EQ(textsOf(list->rows()), rows);
   EXPECT_EQ(data.readPhrases(), rows);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/settings_file.h"
 #include "core/text.h"
 #include "settings/settings_window.h"
+#include "support/phrase_list_rows.h"
 #include "support/phrase_store_files.h"
 #include "support/settings_support.h"
 #include "support/temp_folder.h"
@@ -164,7 +166,7 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     App& app = start({L"甲", L"乙"});
     app.toggleList();
     ASSERT_NE(app.list(), nullptr);
-    ASSERT_EQ(app.list()->rows(), (std::vector<std::wstring>{L"甲", L"乙"}));
+    ASSERT_EQ(textsOf(app.list()->rows()), (std::vector<std::wstring>{L"甲", L"乙"}));
     RECT before{};
     GetWindowRect(app.list()->window(), &before);
 
@@ -182,10 +184,49 @@ TEST_F(SettingsAppTest, ClosingRefillsOrPlacesTheListOnlyAfterChanges) {
     settings.close();
     ASSERT_EQ(app.settings(), nullptr);
 
-    EXPECT_EQ(app.list()->rows(), c.rows);
+    EXPECT_EQ(textsOf(app.list()->rows()), c.rows);
     RECT after{};
     GetWindowRect(app.list()->window(), &after);
     EXPECT_EQ(after.right - after.left != before.right - before.left, c.widthChanges);
+  }
+}
+
+// Rows dragged in reorder mode are saved whatever hides the list or refills it: the settings window opened
+// from the bar (and a phrase changed there, whose closing refills the list), the picture panel, or a refill
+// while the list is still being reordered.
+TEST_F(SettingsAppTest, DragsInReorderModeSurviveWhateverHidesOrRefillsTheList) {
+  const std::vector<std::wstring> four = {L"1", L"2", L"3", L"4"};
+  const struct {
+    const char* name;
+    std::function<void(App&)> act;
+    bool stillReordering;
+    std::vector<std::wstring> after;
+  } cases[] = {
+      {"the settings window, a phrase changed there",
+       [this](App&) {
+         const SettingsControls settings = openSettings();
+         settings.choose(kNumberList, 0);
+         settings.type(L"二改");
+         settings.click(kModify);
+         settings.close();
+       },
+       false, {L"二改", L"3", L"1", L"4"}},
+      {"the picture panel", [](App& app) { app.togglePicturePanel(); }, false, {L"2", L"3", L"1", L"4"}},
+      {"a refill", [](App& app) { app.reloadPhrases(); }, true, {L"2", L"3", L"1", L"4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App& app = start(four);
+    app.toggleList();
+    PhraseList* list = app.list();
+    ASSERT_NE(list, nullptr);
+    list->setReorderMode(true);
+    list->moveRow(0, 2);  // 2, 3, 1, 4
+    c.act(app);
+    ASSERT_EQ(app.settings(), nullptr);
+    EXPECT_EQ(list->inReorderMode(), c.stillReordering);
+    EXPECT_EQ(readStorePhrases(app.databasePath()), c.after);
+    EXPECT_EQ(textsOf(list->rows()), c.after);
   }
 }
 

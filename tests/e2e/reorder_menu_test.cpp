@@ -1,5 +1,5 @@
 // The list's menu as a user works it: reorder mode with a dragged row that stays in its new place after a
-// restart, deleting a row, and editing a row in the settings window.
+// restart and through the settings window, deleting a row, and editing a row in the settings window.
 #include <gtest/gtest.h>
 
 #include "core/phrase_store.h"
@@ -31,6 +31,34 @@ class ListMenu : public EndToEnd {
     std::vector<std::wstring> texts;
     for (int row = 0; row < tavolin.rowCount(); ++row) texts.push_back(tavolin.rowText(row));
     return texts;
+  }
+
+  // A right click on the bar's surface opens the settings window.
+  HWND openSettingsFromBar() {
+    HWND settings = nullptr;
+    if (!rightClick(tavolin.barSurface()) ||
+        !waitUntil([&] { return (settings = findTopWindow(tavolin.process().pid(), L"TavolinSettings")) != nullptr; }) ||
+        !waitUntil([&] { return IsWindowVisible(settings) != FALSE; }))
+      return nullptr;
+    return settings;
+  }
+
+  // Changes the phrase the settings window shows when it opens (the first of the list's order) to `text`
+  // with its "修 改" button, answers the message that follows and closes the window with its close box.
+  // The one place that knows how the settings window changes a phrase.
+  bool changeFirstPhraseInSettings(HWND settings, const std::wstring& text) {
+    HWND editor = FindWindowExW(settings, nullptr, L"Edit", nullptr);
+    HWND modify = findChild(settings, L"Button", L"修 改");
+    if (!editor || !modify || !leftClick(centre(windowRect(editor)))) return false;
+    SendMessageTimeoutW(editor, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 2000, nullptr);  // the typing replaces the phrase
+    if (!xdotool(L"type --delay 20 '" + text + L"'") || !leftClick(centre(windowRect(modify)))) return false;
+    HWND box = nullptr;
+    if (!waitUntil([&] { return (box = findTopWindow(tavolin.process().pid(), L"#32770")) != nullptr; })) return false;
+    waitUntil([&] { return GetForegroundWindow() == box; }, 5000);
+    tapKey(VK_RETURN);
+    if (!waitUntil([&] { return !IsWindow(box); })) return false;
+    const POINT close = closeBoxOf(settings);
+    return close.x >= 0 && leftClick(close) && waitUntil([&] { return !IsWindow(settings); });
   }
 };
 
@@ -82,6 +110,33 @@ TEST_P(Reorder, RowDraggedInReorderModeKeepsItsPlaceAfterARestart) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, Reorder, ::testing::Values(Ending::kMenu, Ending::kF4),
                          [](const auto& info) { return info.param == Ending::kMenu ? "Menu" : "F4"; });
+
+// Rows dragged in reorder mode keep their places when the settings window is opened from the bar (which hides
+// the list and so ends reorder mode) and a phrase is changed there, whose closing refills the list.
+TEST_F(ListMenu, DragsSurviveTheSettingsWindowAndAPhraseChangedThere) {
+  prepareDataFolder({});
+  ASSERT_NO_FATAL_FAILURE(startBoth());
+  const auto& seeds = seedPhrases();
+  ASSERT_TRUE(tavolin.openListWithButton());
+  ASSERT_TRUE(chooseFromMenu(0, kReorderSwitch));
+  ASSERT_TRUE(tavolin.hoverRow(0));
+  ASSERT_TRUE(leftDrag(centre(tavolin.rowRect(0)), centre(tavolin.rowRect(2))));
+  ASSERT_TRUE(waitUntil([&] { return rows() == std::vector<std::wstring>{seeds[1], seeds[2], seeds[0], seeds[3]}; }))
+      << printable(rows());
+
+  HWND settings = openSettingsFromBar();
+  ASSERT_NE(settings, nullptr) << "the settings window did not open";
+  EXPECT_TRUE(waitUntil([&] { return tavolin.shownList() == nullptr; })) << "the list stayed open";
+  const std::wstring changed = L"Changed in the settings";
+  ASSERT_TRUE(changeFirstPhraseInSettings(settings, changed));
+  const std::vector<std::wstring> expected{changed, seeds[2], seeds[0], seeds[3]};
+  EXPECT_TRUE(waitUntil([&] { return storedPhrases() == expected; })) << printable(storedPhrases());
+
+  ASSERT_TRUE(chat.takeForeground());
+  ASSERT_TRUE(tavolin.openListWithButton());
+  EXPECT_TRUE(waitUntil([&] { return rows() == expected; })) << printable(rows());
+  EXPECT_TRUE(saveScreenshot(L"reorder_kept_through_settings"));
+}
 
 TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
   prepareDataFolder({});

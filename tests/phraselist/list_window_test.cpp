@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "core/monitors.h"
 #include "phraselist/phrase_list_window.h"
 #include "phraselist/support/list_fixture.h"
 #include "support/menu_keys.h"
@@ -31,6 +32,82 @@ TEST(PhraseList, ShowsThePhrasesSizedToThem) {
   // The list never takes the activation.
   EXPECT_TRUE(GetWindowLongW(list->window(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
   EXPECT_NE(GetForegroundWindow(), list->window());
+}
+
+// The lengths of the list follow the DPI of the monitor it is placed on: the strip, the tabs, the rows below
+// them (where the control sits), the text inset, the number gutter and the drag label.
+TEST(PhraseList, TheLayoutScalesWithTheDpi) {
+  const struct {
+    unsigned dpi;
+    int strip, tabs, indent, gutter, label, labelOffset, tabPadding;
+  } cases[] = {{96, 24, 22, 4, 18, 24, 6, 16}, {144, 36, 33, 6, 27, 36, 9, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    ShownList list(kPhrases);
+    list->setRows(phraseRows(kPhrases, {L"默认", L"售后"}, {0, 0, 1, 1}));
+    MonitorArea monitor = currentMonitors().front();
+    monitor.dpi = c.dpi;
+    list->placeBeside(RECT{0, 0, 140, 0}, monitor);
+    const ListLayout& l = list->layout();
+    EXPECT_EQ(l.strip.top, 1);
+    EXPECT_EQ(l.strip.bottom - l.strip.top, c.strip);
+    EXPECT_EQ(l.tabs.top, l.strip.bottom);
+    EXPECT_EQ(l.tabs.bottom - l.tabs.top, c.tabs);
+    EXPECT_EQ(l.rows.top, l.tabs.bottom);
+    EXPECT_EQ(l.textIndent, c.indent);
+    EXPECT_EQ(l.numberWidth, c.gutter);
+    EXPECT_EQ(l.labelHeight, c.label);
+    EXPECT_EQ(l.labelOffset, c.labelOffset);
+    // The control lies on the rows' rectangle, inside the one-pixel frame.
+    RECT control = windowRect(list->listControl());
+    MapWindowPoints(nullptr, list->window(), reinterpret_cast<POINT*>(&control), 2);
+    EXPECT_TRUE(EqualRect(&control, &l.rows)) << control.left << "," << control.top << "," << control.right << "," << control.bottom;
+    RECT client{};
+    GetClientRect(list->window(), &client);
+    EXPECT_EQ(l.rows.right, client.right - 1);
+    EXPECT_EQ(l.rows.bottom, client.bottom - 1);
+    // Each tab is its caption's width in the strip font and the padding, on the tabs' row.
+    const RECT tab = list->tabRect(1);
+    EXPECT_EQ(tab.top, l.tabs.top);
+    EXPECT_EQ(tab.bottom, l.tabs.bottom);
+    EXPECT_EQ(tab.left, list->tabRect(0).right);
+    EXPECT_GT(tab.right - tab.left, c.tabPadding);
+  }
+}
+
+// A phrase with a line break is painted on one line with "↵" for the break (a glyph of the list's font, where
+// the break itself draws boxes), exactly as a phrase with the mark itself; the control still gives out the
+// phrase as stored, which is what is sent.
+TEST(PhraseList, ALineBreakIsPaintedAsAMark) {
+  const std::wstring broken = L"退货请寄回，\r\n运费我们出", marked = L"退货请寄回，\x21B5运费我们出";
+  ShownList list({broken, L"一", marked, L"二", L"换行\n单独\r回车"});
+  EXPECT_EQ(list->paintedText(0), marked);
+  EXPECT_EQ(list->paintedText(4), L"换行\x21B5单独\x21B5回车");
+  EXPECT_EQ(shownRows(*list)[0], broken);
+
+  HWND control = list->listControl();
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  std::vector<WORD> glyphs(marked.size());
+  GetGlyphIndicesW(dc, marked.c_str(), static_cast<int>(marked.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  for (size_t i = 0; i < glyphs.size(); ++i) EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for character " << i;
+
+  // Rows 0 and 2 share a stripe: what the screen shows of them is the same.
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  auto capture = [&](int row) {
+    RECT rc{LVIR_BOUNDS};
+    SendMessageW(control, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc));
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(control);
+    for (LONG y = rc.top; y < rc.bottom; ++y)
+      for (LONG x = rc.left; x < rc.right; ++x) pixels.push_back(GetPixel(screen, x, y));
+    ReleaseDC(control, screen);
+    return pixels;
+  };
+  const std::vector<COLORREF> first = capture(0), third = capture(2);
+  EXPECT_TRUE(first == third) << "the row with the line break looks different from the row with the mark";
 }
 
 // What the screen shows at a point of the list control.
@@ -120,7 +197,7 @@ TEST(PhraseList, AClickReportsTheRowAndKeepsTheTypingWindowsFocus) {
   ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
   clickLeft();
   EXPECT_TRUE(pumpUntil([&] { return !list.events.chosen.empty(); }));
-  EXPECT_EQ(list.events.chosen, std::vector<int>{1});
+  EXPECT_EQ(list.events.chosen, rowIds({1}));
   EXPECT_TRUE(typing.hasForegroundAndFocus());
   EXPECT_TRUE(IsWindowVisible(list->window()));  // hiding is the coordinator's decision
 }
@@ -151,8 +228,8 @@ TEST(PhraseList, MenuItemsByRealInputAndTheTypingWindowGetsItsFocusBack) {
     }
     EXPECT_TRUE(pumpUntil([&] { return typing.hasForegroundAndFocus(); }));
     EXPECT_EQ(list.events.menusClosed, 1);
-    EXPECT_EQ(list.events.edits, c.edits);
-    EXPECT_EQ(list.events.deletes, c.deletes);
+    EXPECT_EQ(list.events.edits, rowIds(c.edits));
+    EXPECT_EQ(list.events.deletes, rowIds(c.deletes));
     EXPECT_TRUE(list.events.chosen.empty());
     EXPECT_EQ(list->inReorderMode(), c.reorderMode);
     EXPECT_EQ(list->reorderMenuCaption(), c.reorderMode ? L"结束排序" : L"开启排序");

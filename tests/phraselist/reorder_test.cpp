@@ -38,7 +38,7 @@ TEST(Reorder, MoveRowLandsTheRowAtTheTargetIndex) {
   ShownList list(kFour);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    list->setPhrases(kFour);
+    list->setRows(phraseRows(kFour));
     list->setSelectedRow(c.source >= 0 && c.source < 4 ? c.source : 0);
     list->moveRow(c.source, c.target);
     EXPECT_EQ(shownRows(*list), c.rows);
@@ -89,7 +89,7 @@ TEST(Reorder, DragByMouseThenSwitchingOffReportsTheOrder) {
   list->setReorderMode(false);
   EXPECT_EQ(list->reorderMenuCaption(), L"开启排序");
   EXPECT_FALSE(list->inReorderMode());
-  EXPECT_EQ(list.events.orders, std::vector<std::vector<std::wstring>>{dragged});
+  EXPECT_EQ(list.events.orders, std::vector<std::vector<long long>>{rowIds({1, 2, 0, 3})});
 }
 
 TEST(Reorder, LeavingTheListCancelsTheDrag) {
@@ -115,7 +115,7 @@ TEST(Reorder, APressBesideTheRowsNeitherInsertsNorLosesARow) {
   EXPECT_EQ(shownRows(*list), kFour);
   EXPECT_FALSE(IsWindowVisible(list->dragLabel()));
   list->setReorderMode(false);
-  EXPECT_EQ(list.events.orders, std::vector<std::vector<std::wstring>>{kFour});
+  EXPECT_EQ(list.events.orders, std::vector<std::vector<long long>>{rowIds({0, 1, 2, 3})});
 }
 
 // Outside reorder mode a click chooses the row; inside it a click only ends a drag.
@@ -126,7 +126,7 @@ TEST(Reorder, AClickChoosesARowOnlyOutsideReorderMode) {
     list->setReorderMode(reorder);
     list->setSelectedRow(1);
     pressAndRelease(*list, clientCentre(*list, 1), clientCentre(*list, 1));
-    EXPECT_EQ(list.events.chosen, reorder ? std::vector<int>{} : std::vector<int>{1});
+    EXPECT_EQ(list.events.chosen, reorder ? std::vector<long long>{} : rowIds({1}));
     EXPECT_EQ(shownRows(*list), kFour);
   }
 }
@@ -139,7 +139,7 @@ TEST(Reorder, NewPhrasesEndTheDragAndClearTheHighlight) {
   ASSERT_TRUE(pumpUntil([&] { return list->selectedRow() == 1; }));
   pressLeft();
   ASSERT_TRUE(pumpUntil([&] { return list->dragging(); }));
-  list->setPhrases({L"甲", L"乙"});
+  list->setRows(phraseRows({L"甲", L"乙"}));
   EXPECT_FALSE(list->dragging());
   EXPECT_FALSE(IsWindowVisible(list->dragLabel()));
   EXPECT_EQ(list->selectedRow(), -1);

@@ -25,7 +25,7 @@ TEST(PhraseListSearch, TypedKeysFilterChooseAndHide) {
   const struct {
     const char* name;
     std::vector<WORD> keys;
-    std::vector<int> chosen;  // rows of the store reported
+    std::vector<int> chosen;  // rows of the store reported, by their ids
     std::wstring query;       // after the closing Q
     int hides;
   } cases[] = {
@@ -49,7 +49,7 @@ TEST(PhraseListSearch, TypedKeysFilterChooseAndHide) {
     keys.push_back('Q');
     typeKeys(keys);
     EXPECT_TRUE(pumpUntil([&] { return list->query() == c.query; })) << "query: " << testing::PrintToString(list->query());
-    EXPECT_EQ(list.events.chosen, c.chosen);
+    EXPECT_EQ(list.events.chosen, rowIds(c.chosen));
     EXPECT_EQ(list.events.hidesRequested, c.hides);
     EXPECT_EQ(typing.text(), L"") << "a typed key reached the typing window";
     EXPECT_TRUE(typing.hasForegroundAndFocus());
@@ -100,7 +100,7 @@ TEST(PhraseListSearch, EndingSearchGivesTheKeysBack) {
     RecordedListEvents events;
     std::unique_ptr<PhraseList> list = PhraseList::create(events);
     ASSERT_TRUE(list);
-    list->setPhrases(kPhrases);
+    list->setRows(phraseRows(kPhrases));
     list->placeBeside(RECT{0, 0, 140, 0}, currentMonitors().front());
     ASSERT_FALSE(list->startSearching()) << "a hidden list took the keys";
     ShowWindow(list->window(), SW_SHOWNA);

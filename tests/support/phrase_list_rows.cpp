@@ -31,3 +31,23 @@ int shownRowHeight(const PhraseList& list) {
   SendMessageW(list.listControl(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
   return rc.bottom - rc.top;
 }
+
+PhraseRows phraseRows(const std::vector<std::wstring>& texts, std::vector<std::wstring> groupNames, const std::vector<int>& groupOfRow) {
+  PhraseRows rows;
+  rows.groupNames = std::move(groupNames);
+  for (size_t i = 0; i < texts.size(); ++i)
+    rows.rows.push_back({kFirstRowId + static_cast<long long>(i), texts[i], i < groupOfRow.size() ? groupOfRow[i] : 0, 0});
+  return rows;
+}
+
+std::vector<long long> rowIds(const std::vector<int>& indices) {
+  std::vector<long long> ids;
+  for (int i : indices) ids.push_back(kFirstRowId + i);
+  return ids;
+}
+
+std::vector<std::wstring> textsOf(const std::vector<PhraseRow>& rows) {
+  std::vector<std::wstring> texts;
+  for (const PhraseRow& row : rows) texts.push_back(row.text);
+  return texts;
+}

@@ -8,7 +8,7 @@ ShownList::ShownList(std::vector<std::wstring> phrases, int fontSize) {
   list_ = PhraseList::create(events);
   if (!list_) return;
   list_->setLayout(fontSize, 10);
-  list_->setPhrases(std::move(phrases));
+  list_->setRows(phraseRows(phrases));
   place();
   ui::showQuietly(list_->window());
   pumpUntil([this] { return IsWindowVisible(list_->window()) != FALSE; });

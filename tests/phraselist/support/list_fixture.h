@@ -13,24 +13,24 @@
 
 // What the list reported, in order of kind.
 struct RecordedListEvents final : PhraseList::Events {
-  std::vector<int> chosen, edits, deletes;
-  std::vector<std::vector<std::wstring>> orders;
+  std::vector<long long> chosen, edits, deletes;
+  std::vector<std::vector<long long>> orders;
   int menusClosed = 0;
   int searchesRequested = 0;
   int hidesRequested = 0;
   int reordersStarted = 0;
 
-  void rowChosen(int row) override { chosen.push_back(row); }
-  void editRequested(int row) override { edits.push_back(row); }
-  void deleteRequested(int row) override { deletes.push_back(row); }
+  void rowChosen(long long id) override { chosen.push_back(id); }
+  void editRequested(long long id) override { edits.push_back(id); }
+  void deleteRequested(long long id) override { deletes.push_back(id); }
   void reorderStarted() override { ++reordersStarted; }
-  void orderChanged(const std::vector<std::wstring>& rows) override { orders.push_back(rows); }
+  void orderChanged(const std::vector<long long>& ids) override { orders.push_back(ids); }
   void menuClosed() override { ++menusClosed; }
   void searchRequested() override { ++searchesRequested; }
   void hideRequested() override { ++hidesRequested; }
 };
 
-// A list of the given phrases, width step 10, at the top left of the screen, shown without activation. The
+// A list of the given phrases (ids from kFirstRowId on), width step 10, at the top left of the screen, shown without activation. The
 // pointer waits away from it before and after.
 class ShownList {
  public:
