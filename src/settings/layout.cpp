@@ -103,11 +103,10 @@ SIZE measure(const Item& item) {
       const bool across = item.kind == Item::Kind::row;
       LONG along = 0, thick = 0;
       int counted = 0;
+      // A stretch counts as an item of no size: the gaps on both sides of it stay.
       for (const Item& child : item.items) {
         const SIZE size = measure(child);
-        if (child.kind != Item::Kind::stretch || !across) {
-          along += (counted++ ? item.gap : 0) + (across ? size.cx : size.cy);
-        }
+        along += (counted++ ? item.gap : 0) + (across ? size.cx : size.cy);
         thick = std::max(thick, across ? size.cy : size.cx);
       }
       return across ? SIZE{along, thick} : SIZE{thick, along};
