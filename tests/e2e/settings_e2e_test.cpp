@@ -154,6 +154,19 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
     return seen;
   };
 
+  // A fresh X display sometimes drops the first key typed into a new window: one typed and taken back first,
+  // each seen to arrive, so that the walk below starts with keys that arrive.
+  HWND editor = findControl(settings, kEditor);
+  const std::wstring opening = textOf(editor);
+  ASSERT_TRUE(press(L"ctrl+End"));
+  for (int tries = 0; tries < 3 && textOf(editor) == opening; ++tries) {
+    ASSERT_TRUE(press(L"x"));
+    waitUntil([&] { return textOf(editor) != opening; }, 2000);
+  }
+  ASSERT_EQ(textOf(editor), opening + L"x") << "no key typed reached the editor";
+  ASSERT_TRUE(press(L"BackSpace"));
+  ASSERT_TRUE(waitUntil([&] { return textOf(editor) == opening; }));
+
   // Along the phrase page's layout, row by row from the top, then the tab control and round again.
   const std::vector<int> forward{kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup, kDeleteGroup, kTabs,
                                  kNumberList, kClear, kAdd, kModify, kDelete, kEditor};
@@ -165,7 +178,6 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
   ASSERT_EQ(tabAlong(L"shift+Tab", {kClear}), std::vector<int>{kClear});
   ASSERT_TRUE(press(L"space"));  // clears the editor and puts the focus in it
   ASSERT_TRUE(waitUntil([&] { return focused() == kEditor; }));
-  HWND editor = findControl(settings, kEditor);
   ASSERT_TRUE(waitUntil([&] { return GetWindowTextLengthW(editor) == 0; }));
   ASSERT_TRUE(press(L"a b Return c d Escape"));
   EXPECT_TRUE(waitUntil([&] { return textOf(editor) == L"ab\r\ncd"; })) << "Enter did not start a new line in the editor";
