@@ -40,7 +40,6 @@ inline constexpr int kListWidthLabel = 128;  // 列表宽度：
 inline constexpr int kSendBox = 129;        // 自动发送
 inline constexpr int kListBox = 130;        // 快捷列表
 inline constexpr int kDataBox = 131;        // 软件功能
-inline constexpr int kLookBox = 132;        // 列表外观
 }  // namespace settings_ids
 
 // The pages, in the order of their tabs.
