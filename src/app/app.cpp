@@ -266,38 +266,30 @@ void App::setOtherWindowsEnabled(bool enabled) {
     if (w) EnableWindow(w, enabled);
 }
 
+// Written through the preference table, then applied where it is used.
 void App::preferenceChanged(SettingsWindow::Preference which, const Preferences& now) {
   using P = SettingsWindow::Preference;
   preferences_ = now;
-  bool saved = true;
+  if (!writePreference(settingsPath_, which, now)) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
   switch (which) {
-    case P::sendKey:
-      saved = writeSendKey(settingsPath_, now.sendKey);
-      break;
-    case P::residentList:
-      saved = writeResidentList(settingsPath_, now.residentList);
-      break;
     case P::f4:
-      saved = writeF4Enabled(settingsPath_, now.f4Enabled);
       if (now.f4Enabled)
         registerF4();
       else
         unregisterF4();
       break;
     case P::listFontSize:
-      saved = writeListFontSize(settingsPath_, now.listFontSize);
-      if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
-      break;
     case P::listWidth:
-      saved = writeListWidthStep(settingsPath_, now.listWidthStep);
       if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
       break;
     case P::mostUsedFirst:
-      saved = writeMostUsedFirst(settingsPath_, now.mostUsedFirst);
       reloadPhrases();
       break;
+    case P::sendKey:
+    case P::residentList:
+    case P::settingsPage:
+      break;  // read where they are used
   }
-  if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
 }
 
 void App::dataRestored() { library_.storeReplaced(); }

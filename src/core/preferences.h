@@ -1,11 +1,13 @@
 #pragma once
+#include <span>
 #include <string>
 
 // The key pressed after a paste.
 enum class SendKey { none, enter, ctrlEnter };
 
 // The user's preferences as the program uses them. They live in "Tvl.ini" with the keys and values the
-// program has always written there (code page 936 text; numbers as decimal text).
+// program has always written there (code page 936 text; numbers as decimal text); `preferenceTable()` says
+// how each one is stored.
 struct Preferences {
   SendKey sendKey = SendKey::none;
   bool residentList = false;  // the list stays shown after a send
@@ -13,14 +15,51 @@ struct Preferences {
   int listFontSize = 14;      // points, 6 to 20 in steps of 2
   int listWidthStep = 9;      // 1 to 35: the list is 350 + 10 × step pixels wide
   bool mostUsedFirst = false;  // the list shows the most-sent phrases first; the stored order stays
+  int settingsPage = 0;        // the settings window's page shown last
 };
 
-Preferences readPreferences(const std::wstring& iniPath);
+enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage };
 
-// Each stores one preference; false when the file could not be written (it then keeps its former bytes).
-bool writeSendKey(const std::wstring& iniPath, SendKey key);
-bool writeResidentList(const std::wstring& iniPath, bool resident);
-bool writeF4Enabled(const std::wstring& iniPath, bool enabled);
-bool writeListFontSize(const std::wstring& iniPath, int points);
-bool writeListWidthStep(const std::wstring& iniPath, int step);
-bool writeMostUsedFirst(const std::wstring& iniPath, bool on);
+// How one preference's value (a whole number) is kept as INI text.
+struct PreferenceCodec {
+  enum class Kind {
+    integer,  // the stored text's leading integer
+    number,   // the stored text's leading number, its fraction cut off after scaling
+    words,    // `yes` for 1, `no` for 0; any other text reads as 0
+  };
+  Kind kind = Kind::integer;
+  int scale = 1, offset = 0;  // integer and number: value = stored × scale + offset
+  const wchar_t* yes = nullptr;
+  const wchar_t* no = nullptr;
+};
+
+// One preference: where it is stored, how, its default (also what a missing key reads as) and the values it
+// may take; a stored value outside [min, max] reads as the default.
+struct PreferenceRow {
+  PreferenceId id;
+  const wchar_t* section;
+  const wchar_t* key;
+  PreferenceCodec codec;
+  int defaultValue, min, max;
+  int (*get)(const Preferences&);
+  void (*set)(Preferences&, int);
+};
+
+std::span<const PreferenceRow> preferenceTable();
+const PreferenceRow& preferenceRow(PreferenceId id);
+
+// The stored text's value, before the range check; the text a value is stored as.
+int decodePreference(const PreferenceCodec& codec, const std::wstring& stored);
+std::wstring encodePreference(const PreferenceCodec& codec, int value);
+bool inRange(const PreferenceRow& row, int value);
+
+int preferenceValue(const Preferences& p, PreferenceId id);
+void setPreferenceValue(Preferences& p, PreferenceId id, int value);
+
+// Every preference from the file; a missing key or a value out of range gives the default.
+Preferences readPreferences(const std::wstring& iniPath);
+// Stores one preference as it now is in `p`; false when the file could not be written (it then keeps its
+// former bytes).
+bool writePreference(const std::wstring& iniPath, PreferenceId id, const Preferences& p);
+// Stores one value; false when it could not be written.
+bool writePreferenceValue(const std::wstring& iniPath, PreferenceId id, int value);

@@ -15,6 +15,7 @@
 #include "support/phrase_list_rows.h"
 #include "support/key_input.h"
 #include "support/pointer_input.h"
+#include "support/settings_support.h"
 #include "support/test_data_folder.h"
 #include "support/typing_window.h"
 #include "support/wait.h"
@@ -76,7 +77,7 @@ TEST(App, ANewDataFolderStartsWithTheSeedPhrases) {
 TEST(App, FontSizeChosenInTheSettingsWindowResizesTheRows) {
   TestDataFolder data;
   data.writePhrases(kPhrases);
-  ASSERT_TRUE(writeListFontSize(data.settingsPath(), 8));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::listFontSize, 8));
   App app(data.path());
   PhraseList* list = startWithList(app);
   ASSERT_TRUE(list);
@@ -85,9 +86,7 @@ TEST(App, FontSizeChosenInTheSettingsWindowResizesTheRows) {
   ASSERT_TRUE(app.settings());
   EXPECT_FALSE(IsWindowVisible(list->window()));
   HWND settings = app.settings()->window();
-  HWND sizes = GetDlgItem(settings, settings_ids::kFontSize);
-  SendMessageW(sizes, CB_SETCURSEL, 7, 0);  // 20 points
-  SendMessageW(settings, WM_COMMAND, MAKEWPARAM(settings_ids::kFontSize, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+  settings_support::SettingsControls(settings).choose(settings_ids::kFontSize, 7);  // 20 points, on its page
   EXPECT_EQ(app.preferences().listFontSize, 20);
   EXPECT_EQ(readPreferences(data.settingsPath()).listFontSize, 20);
   SendMessageW(settings, WM_CLOSE, 0, 0);
@@ -110,7 +109,7 @@ TEST(App, AClickPastesIntoTheTypingWindowWhichKeepsItsFocus) {
     ASSERT_TRUE(typing.hasForegroundAndFocus());
     TestDataFolder data;
     data.writePhrases(kPhrases);
-    ASSERT_TRUE(writeResidentList(data.settingsPath(), resident));
+    ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, resident));
     App app(data.path());
     PhraseList* list = startWithList(app);
     ASSERT_TRUE(list);
@@ -135,10 +134,11 @@ TEST(App, EditFromTheMenuOpensTheSettingsWindowAtTheRowAndHidesTheList) {
   ASSERT_TRUE(list);
   chooseFromRowMenu(*list, 2, kEditKeys);
   ASSERT_TRUE(app.settings());
-  HWND settings = app.settings()->window();
-  EXPECT_EQ(SendMessageW(GetDlgItem(settings, settings_ids::kNumberList), CB_GETCURSEL, 0, 0), 2);
+  const SettingsWindow& settings = *app.settings();
+  EXPECT_EQ(settings.shownPage(), settings_pages::kPhrases);
+  EXPECT_EQ(SendMessageW(settings.control(settings_ids::kNumberList), CB_GETCURSEL, 0, 0), 2);
   wchar_t shown[256] = {};
-  GetWindowTextW(GetDlgItem(settings, settings_ids::kEditor), shown, 256);
+  GetWindowTextW(settings.control(settings_ids::kEditor), shown, 256);
   EXPECT_EQ(std::wstring(shown), kPhrases[2]);
   EXPECT_FALSE(IsWindowVisible(list->window()));
 }
@@ -249,7 +249,7 @@ TEST(AppSearch, TypedInitialsAndEnterPasteTheRowFound) {
     TypingWindow typing;
     TestDataFolder data;
     data.writePhrases(kPhrases);
-    ASSERT_TRUE(writeResidentList(data.settingsPath(), resident));
+    ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, resident));
     App app(data.path());
     PhraseList* list = startWithList(app);
     ASSERT_TRUE(list);
@@ -332,8 +332,8 @@ TEST(App, MostUsedFirstLeadsWithThePhraseSentMost) {
   TypingWindow typing;
   TestDataFolder data;
   data.writePhrases(kPhrases);
-  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
-  ASSERT_TRUE(writeMostUsedFirst(data.settingsPath(), true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::mostUsedFirst, true));
   App app(data.path());
   PhraseList* list = startWithList(app);
   ASSERT_TRUE(list);
@@ -360,7 +360,7 @@ TEST(App, RowsOfEveryGroupAreSentAndDeletedAsShown) {
                                  PhraseStore::ImportMode::merge));
     ASSERT_TRUE(store.close());
   }
-  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, true));
   App app(data.path());
   PhraseList* list = startWithList(app);
   ASSERT_TRUE(list);
@@ -380,7 +380,7 @@ TEST(App, SendsStayWithTheirPhraseThroughAReorder) {
   TypingWindow typing;
   TestDataFolder data;
   data.writePhrases(kFour);
-  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, true));
   App app(data.path());
   PhraseList* list = startWithList(app);
   ASSERT_TRUE(list);
@@ -400,8 +400,8 @@ TEST(App, ReorderingWithMostUsedFirstChangesTheStoredOrderOnly) {
   TypingWindow typing;
   TestDataFolder data;
   data.writePhrases(kFour);
-  ASSERT_TRUE(writeResidentList(data.settingsPath(), true));
-  ASSERT_TRUE(writeMostUsedFirst(data.settingsPath(), true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::residentList, true));
+  ASSERT_TRUE(writePreferenceValue(data.settingsPath(), PreferenceId::mostUsedFirst, true));
   App app(data.path());
   PhraseList* list = startWithList(app);
   ASSERT_TRUE(list);

@@ -123,13 +123,36 @@ TEST_F(SettingsAppTest, EachPreferenceIsWrittenAsAlways) {
     EXPECT_EQ(read.listFontSize, now.listFontSize);
     EXPECT_EQ(read.listWidthStep, now.listWidthStep);
   }
+  // The page last shown comes first: the first step brought up its page before choosing.
   EXPECT_EQ(files::readAll(app.settingsPath()).value_or("(missing)"),
-            text::toGbk(L"[字体大小]\r\n字体大小=0\r\n"
+            text::toGbk(L"[设置窗口]\r\n页=2\r\n"
+                        L"[字体大小]\r\n字体大小=0\r\n"
                         L"[塔沃列表宽度]\r\n宽度=0\r\n"
                         L"[设置]\r\n发送规则=2\r\n"
                         L"[是否启用半悬浮]\r\n是否启用=0\r\n"
                         L"[是否启用F4快捷键]\r\n是否启用=启用\r\n"));
   EXPECT_TRUE(messages_.shown().empty());
+}
+
+// The page the user brought up last opens first the next time, in this run and after a restart.
+TEST_F(SettingsAppTest, ThePageLastShownOpensFirst) {
+  start({L"甲"});
+  SettingsControls c = openSettings();
+  EXPECT_EQ(app_->settings()->shownPage(), settings_pages::kPhrases);
+  c.clickTab(settings_pages::kData);
+  c.close();
+  EXPECT_EQ(setting(L"设置窗口", L"页"), L"3");
+  c = openSettings();
+  EXPECT_EQ(app_->settings()->shownPage(), settings_pages::kData);
+  EXPECT_TRUE(IsWindowVisible(c.control(kExit)));
+  c.clickTab(settings_pages::kSend);
+  c.close();
+
+  app_.reset();
+  app_ = std::make_unique<App>(dataFolder_);
+  ASSERT_TRUE(app_->start());
+  openSettings();
+  EXPECT_EQ(app_->settings()->shownPage(), settings_pages::kSend);
 }
 
 TEST_F(SettingsAppTest, F4BoxUnregistersAndRegistersTheHotkey) {

@@ -1,5 +1,8 @@
 // The program at the screen's DPI: 96 in the default prefix (every size as designed), 144 in the prefix that
 // scripts/wine-env.sh prepares with TAVOLIN_DPI=144 (every size at 150 %).
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +10,7 @@
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
+#include "settings/settings_ids.h"
 
 namespace e2e {
 namespace {
@@ -31,6 +35,10 @@ UINT awareScreenDpi() {
 }
 
 SIZE sizeOf(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
 
 class HighDpi : public EndToEnd {
  protected:
@@ -83,9 +91,29 @@ TEST_F(HighDpi, TheBarTheListThePanelAndTheSettingsWindowTakeTheScreensDpi) {
     return settings && IsWindowVisible(settings);
   })) << "the settings window did not open";
   RedrawWindow(settings, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  EXPECT_EQ(sizeOf(windowRect(settings)).cx, scaled(684));
-  EXPECT_EQ(sizeOf(windowRect(settings)).cy, scaled(486));  // with the rows of 常用优先, 导入 and 导出, and of the groups
-  EXPECT_TRUE(saveScreenshot(L"dpi_" + suffix + L"_settings"));
+  // Each page, brought up by a click on its tab: its controls inside the tab control, which lies inside the
+  // client area; a screenshot of each for a person to look at.
+  HWND tabs = findControl(settings, settings_ids::kTabs);
+  ASSERT_NE(tabs, nullptr);
+  RECT client{};
+  GetClientRect(settings, &client);
+  MapWindowPoints(settings, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const RECT tabsRect = windowRect(tabs);
+  EXPECT_TRUE(inside(tabsRect, client));
+  EXPECT_GT(sizeOf(client).cx, scaled(500)) << "the client area follows the content at this DPI";
+  const wchar_t* names[] = {L"phrases", L"send", L"list", L"data"};
+  for (int page = 0; page < settings_pages::kCount; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(tavolin.showSettingsPage(settings, page));
+    HWND shownPage = nullptr;
+    for (HWND c = GetWindow(settings, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (c != tabs && IsWindowVisible(c)) shownPage = c;
+    ASSERT_NE(shownPage, nullptr);
+    EXPECT_TRUE(inside(windowRect(shownPage), tabsRect));
+    for (HWND c = GetWindow(shownPage, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      EXPECT_TRUE(inside(windowRect(c), windowRect(shownPage))) << GetDlgCtrlID(c);
+    EXPECT_TRUE(saveScreenshot(L"dpi_" + suffix + L"_settings_" + names[page]));
+  }
   SendMessageW(settings, WM_CLOSE, 0, 0);
   EXPECT_TRUE(waitUntil([&] { return !IsWindow(settings); }));
 }

@@ -127,12 +127,12 @@ TEST_F(Groups, AGroupMadeInTheSettingsShowsAsATabWithItsPhrase) {
   EXPECT_TRUE(saveScreenshot(L"settings_group_name_prompt"));
   tapKey(VK_RETURN);
   ASSERT_TRUE(waitUntil([&] { return !IsWindow(prompt); })) << "Enter did not answer the prompt";
-  HWND chooser = GetDlgItem(settings, settings_ids::kGroup);
+  HWND chooser = findControl(settings, settings_ids::kGroup);
   EXPECT_TRUE(waitUntil([&] { return textOf(chooser) == L"VIP"; })) << "the chooser does not name the new group";
 
   HWND clear = findChild(settings, L"Button", L"清 空");
   ASSERT_TRUE(clear && leftClick(centre(windowRect(clear))));
-  HWND editor = GetDlgItem(settings, settings_ids::kEditor);
+  HWND editor = findControl(settings, settings_ids::kEditor);
   ASSERT_TRUE(leftClick(centre(windowRect(editor))));
   const std::wstring phrase = L"Only for VIP customers";
   ASSERT_TRUE(xdotool(L"type --delay 20 '" + phrase + L"'"));

@@ -5,6 +5,7 @@
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "e2e/support/fixture.h"
+#include "settings/settings_ids.h"
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
 
@@ -157,8 +158,8 @@ TEST_F(ListMenu, DeleteRemovesTheRowAndEditOpensTheSettingsAtThatPhrase) {
   ASSERT_TRUE(chooseFromMenu(2, kEdit));
   HWND settings = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (settings = findTopWindow(tavolin.process().pid(), L"TavolinSettings")) != nullptr; }));
-  HWND numbers = FindWindowExW(settings, nullptr, L"ComboBox", nullptr);
-  HWND editor = FindWindowExW(settings, nullptr, L"Edit", nullptr);
+  HWND numbers = findControl(settings, settings_ids::kNumberList);
+  HWND editor = findControl(settings, settings_ids::kEditor);
   EXPECT_TRUE(waitUntil([&] { return SendMessageW(numbers, CB_GETCURSEL, 0, 0) == 2; })) << "entry 3 is not chosen";
   wchar_t shown[1024] = {};
   SendMessageTimeoutW(editor, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, nullptr);

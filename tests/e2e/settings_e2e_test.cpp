@@ -1,5 +1,8 @@
 // The settings window as a user works with it, seen from the outside: a preference chosen there governs the
 // next send, and a phrase added there shows in the list once the window is closed.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "core/settings_file.h"
@@ -79,6 +82,7 @@ TEST_F(Settings, CtrlEnterChosenThereIsPressedAfterTheNextPaste) {
   EXPECT_TRUE(saveScreenshot(L"settings_window"));
   tapKey(VK_F4);
   EXPECT_FALSE(waitUntil([&] { return tavolin.shownList() != nullptr; }, 1500)) << "F4 opened the list over the settings";
+  ASSERT_TRUE(tavolin.showSettingsPage(settings, settings_pages::kSend));
   ASSERT_TRUE(clickControl(settings, L"Button", L"Ctrl+Enter键"));
   EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"设置", L"发送规则") == L"2"; }));
   ASSERT_TRUE(closeWithCloseBox(settings));
@@ -96,7 +100,7 @@ TEST_F(Settings, PhraseAddedThereShowsInTheOpenedListAfterClosing) {
   EXPECT_EQ(tavolin.shownList(), nullptr) << "the list stayed open beside the settings window";
 
   ASSERT_TRUE(clickControl(settings, L"Button", L"清 空"));
-  ASSERT_TRUE(leftClick(centre(windowRect(FindWindowExW(settings, nullptr, L"Edit", nullptr)))));
+  ASSERT_TRUE(leftClick(centre(windowRect(findControl(settings, settings_ids::kEditor)))));
   const std::wstring typed = L"Typed in settings, no. 5";
   ASSERT_TRUE(xdotool(L"type --delay 20 '" + typed + L"'"));
   ASSERT_TRUE(clickControl(settings, L"Button", L"添 加"));
@@ -117,6 +121,7 @@ TEST_F(Settings, ExitButtonEndsTheProgramAndFreesF4ForTheNextStart) {
   ASSERT_TRUE(waitUntil([&] { return tavolin.shownList() != nullptr; }));
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(tavolin.showSettingsPage(settings, settings_pages::kData));
   ASSERT_TRUE(clickControl(settings, L"Button", L"退出程序"));
   EXPECT_EQ(tavolin.process().waitForExit(kPatienceMs), std::optional<DWORD>(0));
 
@@ -149,11 +154,22 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
     return seen;
   };
 
-  // Along the layout: the phrase editor's column from the top, then the preferences' column from the top,
-  // then the rows beneath the editor.
-  const std::vector<int> forward{kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident, kF4, kBackup, kRestore,
-                                 kAbout,    kExit,      kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup,
-                                 kDeleteGroup, kNumberList, kClear, kAdd, kModify, kDelete, kEditor};
+  // A fresh X display sometimes drops the first key typed into a new window: one typed and taken back first,
+  // each seen to arrive, so that the walk below starts with keys that arrive.
+  HWND editor = findControl(settings, kEditor);
+  const std::wstring opening = textOf(editor);
+  ASSERT_TRUE(press(L"ctrl+End"));
+  for (int tries = 0; tries < 3 && textOf(editor) == opening; ++tries) {
+    ASSERT_TRUE(press(L"x"));
+    waitUntil([&] { return textOf(editor) != opening; }, 2000);
+  }
+  ASSERT_EQ(textOf(editor), opening + L"x") << "no key typed reached the editor";
+  ASSERT_TRUE(press(L"BackSpace"));
+  ASSERT_TRUE(waitUntil([&] { return textOf(editor) == opening; }));
+
+  // Along the phrase page's layout, row by row from the top, then the tab control and round again.
+  const std::vector<int> forward{kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup, kDeleteGroup, kTabs,
+                                 kNumberList, kClear, kAdd, kModify, kDelete, kEditor};
   EXPECT_EQ(tabAlong(L"Tab", forward), forward);
   const std::vector<int> back{kDelete, kModify, kAdd};
   EXPECT_EQ(tabAlong(L"shift+Tab", back), back);
@@ -162,20 +178,28 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
   ASSERT_EQ(tabAlong(L"shift+Tab", {kClear}), std::vector<int>{kClear});
   ASSERT_TRUE(press(L"space"));  // clears the editor and puts the focus in it
   ASSERT_TRUE(waitUntil([&] { return focused() == kEditor; }));
-  HWND editor = GetDlgItem(settings, kEditor);
   ASSERT_TRUE(waitUntil([&] { return GetWindowTextLengthW(editor) == 0; }));
   ASSERT_TRUE(press(L"a b Return c d Escape"));
   EXPECT_TRUE(waitUntil([&] { return textOf(editor) == L"ab\r\ncd"; })) << "Enter did not start a new line in the editor";
   EXPECT_FALSE(waitUntil([&] { return !IsWindow(settings); }, 1000)) << "Escape closed the window";
 
+  // Ctrl+Tab brings up the next page with the focus on its first control, Ctrl+Shift+Tab the one before.
+  HWND tabs = findControl(settings, kTabs);
+  auto page = [&] { return static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)); };
+  ASSERT_TRUE(press(L"ctrl+Tab ctrl+Tab"));
+  EXPECT_TRUE(waitUntil([&] { return page() == settings_pages::kList && focused() == kFontSize; }))
+      << "Ctrl+Tab twice did not bring up the list page: " << page();
+  ASSERT_TRUE(press(L"ctrl+shift+Tab"));
+  EXPECT_TRUE(waitUntil([&] { return page() == settings_pages::kSend && focused() == kEnterRule; })) << page();
+  ASSERT_TRUE(press(L"ctrl+Tab"));
+  ASSERT_TRUE(waitUntil([&] { return page() == settings_pages::kList && focused() == kFontSize; }));
+
   // Space ticks the focused check box; the arrow keys choose in the drop-down lists.
-  ASSERT_EQ(tabAlong(L"Tab", {kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident}),
-            (std::vector<int>{kFontSize, kListWidth, kEnterRule, kCtrlEnterRule, kResident}));
+  ASSERT_EQ(tabAlong(L"Tab", {kListWidth, kResident}), (std::vector<int>{kListWidth, kResident}));
   ASSERT_TRUE(press(L"space"));
   EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"是否启用半悬浮", L"是否启用") == L"1"; }))
       << "Space did not tick 列表常驻";
-  ASSERT_EQ(tabAlong(L"shift+Tab", {kCtrlEnterRule, kEnterRule, kListWidth, kFontSize}),
-            (std::vector<int>{kCtrlEnterRule, kEnterRule, kListWidth, kFontSize}));
+  ASSERT_EQ(tabAlong(L"shift+Tab", {kListWidth, kFontSize}), (std::vector<int>{kListWidth, kFontSize}));
   ASSERT_TRUE(press(L"Down"));
   EXPECT_TRUE(waitUntil([] { return SettingsFile::read(settingsPath(), L"字体大小", L"字体大小") == L"5"; }))
       << "Down did not choose the next font size";

@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NegativeEdgesKept", L"-20", L"-30", false, -30, -20},
                       PlaceCase{"Fractions", L"10.9", L"20.7", false, 20, 10},
                       PlaceCase{"NoFile", nullptr, nullptr, true, 0, 0},
-                      PlaceCase{"EmptyTopKey", L"", L"700", true, 0, 0}),
+                      PlaceCase{"EmptyTopKey", L"", L"700", true, 0, 0},
+                      // Past the int limits: read saturated, far off every monitor.
+                      PlaceCase{"TwoToTheThirtyFirst", L"2147483648", L"2147483648", true, 0, 0},
+                      PlaceCase{"MinusTwoToTheThirtyFirstAndMore", L"-2147483649", L"-2147483649", true, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

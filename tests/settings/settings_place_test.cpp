@@ -17,25 +17,32 @@ TEST(SettingsPlace, CentredOnTheGivenMonitorAtItsDpi) {
   struct Case {
     const char* name;
     MonitorArea monitor;
-    RECT expected;
   };
   const Case cases[] = {
-      {"primary", {{0, 0, 1920, 1080}, 96}, {618, 297, 1302, 783}},
-      {"left of the primary", {{-1920, 0, 0, 1080}, 96}, {-1302, 297, -618, 783}},
-      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}, {2847, 445, 3873, 1174}},
+      {"primary", {{0, 0, 1920, 1080}, 96}},
+      {"left of the primary", {{-1920, 0, 0, 1080}, 96}},
+      {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}},
   };
   TempFolder folder;
   NoEvents events;
+  SIZE at96{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto settings = SettingsWindow::create(events, {folder.file(L"Tvl.edb"), folder.path(), c.monitor}, Preferences{});
     ASSERT_NE(settings, nullptr);
     RECT r{};
     GetWindowRect(settings->window(), &r);
-    EXPECT_EQ(r.left, c.expected.left);
-    EXPECT_EQ(r.top, c.expected.top);
-    EXPECT_EQ(r.right, c.expected.right);
-    EXPECT_EQ(r.bottom, c.expected.bottom);
+    EXPECT_NEAR(r.left + r.right, c.monitor.rect.left + c.monitor.rect.right, 1);
+    EXPECT_NEAR(r.top + r.bottom, c.monitor.rect.top + c.monitor.rect.bottom, 1);
+    const SIZE size{r.right - r.left, r.bottom - r.top};
+    if (c.monitor.dpi == 96) {
+      at96 = size;
+    } else {
+      // Every length at 150 %, but for the frame's and the tabs' metrics, which do not grow in step.
+      EXPECT_NEAR(size.cx, at96.cx * 3 / 2, 12);
+      EXPECT_NEAR(size.cy, at96.cy * 3 / 2, 24);
+    }
+    EXPECT_GT(size.cx, 400);
   }
 }
 

@@ -2,12 +2,16 @@
 // of its Events is what the window reported.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/dpi.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/text.h"
@@ -44,14 +48,20 @@ class RecordingEvents final : public SettingsWindow::Events {
     bool operator==(const Closed&) const = default;
   };
 
-  void preferenceChanged(Preference which, const Preferences& now) override { reported.push_back({which, now}); }
+  void preferenceChanged(Preference which, const Preferences& now) override {
+    if (which == Preference::settingsPage)
+      pagesReported.push_back(now.settingsPage);
+    else
+      reported.push_back({which, now});
+  }
   void dataRestored() override { ++restored; }
   void settingsClosed(bool phrasesChanged, bool layoutChanged) override {
     closed.push_back({phrasesChanged, layoutChanged});
   }
   void exitRequested() override { ++exits; }
 
-  std::vector<Reported> reported;
+  std::vector<Reported> reported;  // every preference but the page shown
+  std::vector<int> pagesReported;
   int restored = 0;
   std::vector<Closed> closed;
   int exits = 0;
@@ -97,53 +107,161 @@ class SettingsWindowTest : public ::testing::Test {
   std::unique_ptr<SettingsWindow> settings_;
 };
 
-TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
+RECT rectIn(HWND control, HWND parent) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+bool disjoint(const RECT& a, const RECT& b) {
+  RECT common{};
+  return !IntersectRect(&common, &a, &b);
+}
+
+std::string describe(HWND c) { return std::to_string(GetDlgCtrlID(c)) + " " + narrow(ui::windowText(c)); }
+
+bool isGroupBox(HWND c) {
+  wchar_t cls[32] = {};
+  GetClassNameW(c, cls, 32);
+  return lstrcmpiW(cls, L"Button") == 0 && (GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The width and height a control's caption needs in its own font: the text, and for a check box its box.
+SIZE captionNeeds(HWND c) {
+  const std::wstring caption = ui::windowText(c);
+  HDC dc = GetDC(c);
+  HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  SelectObject(dc, before);
+  ReleaseDC(c, dc);
+  wchar_t cls[32] = {};
+  GetClassNameW(c, cls, 32);
+  const LONG type = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+  if (lstrcmpiW(cls, L"Button") == 0 && type == BS_AUTOCHECKBOX) text.cx += MulDiv(13 + 6, dpi::ofWindow(c), 96);
+  if (lstrcmpiW(cls, L"Button") == 0 && type == BS_PUSHBUTTON) text.cx += MulDiv(6, dpi::ofWindow(c), 96);
+  return text;
+}
+
+// Every control of the page within the page, no two overlapping except inside a group box they lie wholly
+// within, and every caption wholly shown.
+void expectPageFits(HWND page) {
+  RECT client{};
+  GetClientRect(page, &client);
+  std::vector<HWND> controls;
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) controls.push_back(c);
+  ASSERT_FALSE(controls.empty());
+  for (HWND c : controls) {
+    const RECT r = rectIn(c, page);
+    EXPECT_TRUE(inside(r, client)) << describe(c) << " leaves its page";
+    EXPECT_GT(r.right - r.left, 0) << describe(c);
+    wchar_t cls[32] = {};
+    GetClassNameW(c, cls, 32);
+    if (lstrcmpiW(cls, L"Button") == 0 || lstrcmpiW(cls, L"Static") == 0) {
+      const SIZE needs = captionNeeds(c);
+      EXPECT_LE(needs.cx, r.right - r.left) << describe(c) << " cuts its caption";
+      EXPECT_LE(needs.cy, r.bottom - r.top) << describe(c) << " cuts its caption";
+    }
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const RECT a = rectIn(controls[i], page), b = rectIn(controls[j], page);
+      const bool boxAroundOther = (isGroupBox(controls[i]) && inside(b, a)) || (isGroupBox(controls[j]) && inside(a, b));
+      EXPECT_TRUE(boxAroundOther || disjoint(a, b)) << describe(controls[i]) << " overlaps " << describe(controls[j]);
+    }
+  }
+}
+
+// Which control of each page, with what caption.
+struct OnPage {
+  int id, page;
+  const wchar_t* text;
+};
+constexpr OnPage kOnPages[] = {
+    {kNumberLabel, settings_pages::kPhrases, L"序号："},  {kNumberList, settings_pages::kPhrases, nullptr},
+    {kClear, settings_pages::kPhrases, L"清 空"},         {kAdd, settings_pages::kPhrases, L"添 加"},
+    {kModify, settings_pages::kPhrases, L"修 改"},        {kDelete, settings_pages::kPhrases, L"删 除 "},
+    {kEditor, settings_pages::kPhrases, L""},             {kMostUsedFirst, settings_pages::kPhrases, L"常用优先"},
+    {kImport, settings_pages::kPhrases, L"导入"},         {kExport, settings_pages::kPhrases, L"导出"},
+    {kGroupLabel, settings_pages::kPhrases, L"分组："},   {kGroup, settings_pages::kPhrases, nullptr},
+    {kAddGroup, settings_pages::kPhrases, L"新建分组"},   {kRenameGroup, settings_pages::kPhrases, L"重命名"},
+    {kDeleteGroup, settings_pages::kPhrases, L"删除分组"}, {kSendBox, settings_pages::kSend, L"自动发送"},
+    {kEnterRule, settings_pages::kSend, L"Enrer键"},      {kCtrlEnterRule, settings_pages::kSend, L"Ctrl+Enter键"},
+    {kFontSizeLabel, settings_pages::kList, L"字体大小："}, {kFontSize, settings_pages::kList, nullptr},
+    {kListWidthLabel, settings_pages::kList, L"列表宽度："}, {kListWidth, settings_pages::kList, nullptr},
+    {kListBox, settings_pages::kList, L"快捷列表"},       {kResident, settings_pages::kList, L"列表常驻"},
+    {kF4, settings_pages::kList, L"弹出列表（F4)"},       {kDataBox, settings_pages::kData, L"软件功能"},
+    {kBackup, settings_pages::kData, L"备份"},            {kRestore, settings_pages::kData, L"还原"},
+    {kAbout, settings_pages::kData, L"关于"},             {kExit, settings_pages::kData, L"退出程序"},
+};
+
+// The window of a page: the parent of its controls.
+HWND pageWindow(const SettingsWindow& settings, int page) {
+  for (const OnPage& c : kOnPages)
+    if (c.page == page) return GetParent(settings.control(c.id));
+  return nullptr;
+}
+
+// The window is as large as its largest page needs, centred, with a tab per page; each control shows only
+// with its page.
+TEST_F(SettingsWindowTest, TabsBringUpPagesAndTheWindowFitsTheLargest) {
   ASSERT_NE(open(), nullptr);
   HWND window = this->window();
-  RECT outer{};
-  GetWindowRect(window, &outer);
-  EXPECT_EQ(outer.right - outer.left, 684);
-  EXPECT_EQ(outer.bottom - outer.top, 486);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 684) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 486) / 2);
   EXPECT_EQ(ui::windowText(window), L"设置");
   const LONG style = GetWindowLongW(window, GWL_STYLE), exStyle = GetWindowLongW(window, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2, 1);
+  EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2, 1);
 
-  struct Placed {
-    int id, x, y, width, height;
-    const wchar_t* text;
-  };
-  static constexpr Placed kControls[] = {
-      {kNumberLabel, 12, 10, 40, 24, L"序号："},     {kNumberList, 55, 10, 68, 24, nullptr},
-      {kClear, 218, 10, 57, 24, L"清 空"},           {kAdd, 284, 10, 57, 24, L"添 加"},
-      {kModify, 350, 10, 57, 24, L"修 改"},          {kDelete, 418, 10, 57, 24, L"删 除 "},
-      {kEditor, 10, 43, 483, 333, L""},              {kFrame, 496, 0, 184, 328, nullptr},
-      {kFontSize, 564, 18, 46, 24, nullptr},         {kListWidth, 564, 54, 68, 24, nullptr},
-      {kEnterRule, 564, 106, 85, 16, L"Enrer键"},    {kCtrlEnterRule, 564, 132, 101, 21, L"Ctrl+Enter键"},
-      {kResident, 564, 178, 93, 16, L"列表常驻"},    {kF4, 564, 206, 100, 16, L"弹出列表（F4)"},
-      {kBackup, 563, 246, 45, 24, L"备份"},          {kRestore, 613, 246, 45, 24, L"还原"},
-      {kAbout, 562, 282, 96, 24, L"关于"},           {kExit, 521, 333, 134, 36, L"退出程序"},
-      {kGroupLabel, 12, 416, 40, 24, L"分组："},     {kGroup, 55, 416, 220, 24, nullptr},
-      {kAddGroup, 284, 416, 57, 24, L"新建分组"},    {kRenameGroup, 350, 416, 57, 24, L"重命名"},
-      {kDeleteGroup, 418, 416, 57, 24, L"删除分组"},
-  };
-  for (const Placed& p : kControls) {
-    SCOPED_TRACE(p.id);
-    HWND c = control(p.id);
-    ASSERT_NE(c, nullptr);
-    RECT r{};
-    GetWindowRect(c, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, p.x);
-    EXPECT_EQ(r.top, p.y);
-    EXPECT_EQ(r.right - r.left, p.width);
-    EXPECT_EQ(r.bottom - r.top, p.height);
-    if (p.text) {
-      EXPECT_EQ(ui::windowText(c), p.text);
+  HWND tabs = settings_->control(kTabs);
+  ASSERT_NE(tabs, nullptr);
+  const wchar_t* titles[] = {L"短语", L"发送", L"列表", L"数据"};
+  ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 4);
+  for (int i = 0; i < 4; ++i) {
+    wchar_t title[16] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = title;
+    item.cchTextMax = 16;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(title, titles[i]);
+  }
+  // The client area holds the tab control with a margin, and the tab control's display area every page.
+  RECT client{}, tabsRect = rectIn(tabs, window);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right - tabsRect.right, tabsRect.left);
+  EXPECT_EQ(client.bottom - tabsRect.bottom, tabsRect.top);
+  RECT display = tabsRect;
+  SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+
+  EXPECT_EQ(settings_->shownPage(), settings_pages::kPhrases) << "the first page at the first opening";
+  for (int page = 0; page < settings_pages::kCount; ++page) {
+    SCOPED_TRACE(page);
+    settings_->showPage(page);
+    EXPECT_EQ(settings_->shownPage(), page);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), page);
+    for (const OnPage& c : kOnPages) {
+      SCOPED_TRACE(c.id);
+      HWND control = settings_->control(c.id);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(control, controls().control(c.id));
+      EXPECT_EQ(IsWindowVisible(control) != FALSE, c.page == page);
+      if (c.text) {
+        EXPECT_EQ(ui::windowText(control), c.text);
+      }
+      if (c.page == page) {
+        EXPECT_TRUE(inside(rectIn(GetParent(control), window), display)) << "the page lies in the tab's display area";
+      }
     }
   }
   std::vector<std::wstring> widths;
@@ -152,23 +270,31 @@ TEST_F(SettingsWindowTest, WindowAndControlsStandWhereDesigned) {
   EXPECT_EQ(controls().entries(kFontSize), (std::vector<std::wstring>{L"6", L"8", L"10", L"12", L"14", L"16", L"18", L"20"}));
 }
 
-// Moved onto a monitor of 144 DPI (and back), the window takes the suggested rectangle and its controls and
+// At 96 DPI and on a monitor of 144 DPI, nothing on any page leaves the page, overlaps or cuts its caption.
+TEST_F(SettingsWindowTest, NothingOverlapsOrIsCutOnAnyPageAt96And144Dpi) {
+  ASSERT_NE(open(), nullptr);
+  for (const UINT dpi : {96u, 144u}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested{100, 100, 100 + MulDiv(700, dpi, 96), 100 + MulDiv(500, dpi, 96)};
+    SendMessageW(window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    for (int page = 0; page < settings_pages::kCount; ++page) {
+      SCOPED_TRACE(page);
+      settings_->showPage(page);
+      expectPageFits(pageWindow(*settings_, page));
+    }
+  }
+}
+
+// Moved onto a monitor of 144 DPI (and back), the window stands at the suggested place, and its controls and
 // fonts scale edge by edge: touching controls keep touching.
 TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
   ASSERT_NE(open(), nullptr);
   HWND window = this->window();
-  struct Scaled {
-    int id;
-    RECT at96, at144;
-  };
-  static constexpr Scaled kControls[] = {
-      {kNumberList, {55, 10, 123, 34}, {83, 15, 185, 51}},  // the closed field
-      {kEditor, {10, 43, 493, 376}, {15, 65, 740, 564}},
-      {kFrame, {496, 0, 680, 328}, {744, 0, 1020, 492}},
-      {kCtrlEnterRule, {564, 132, 665, 153}, {846, 198, 998, 230}},
-      {kExit, {521, 333, 655, 369}, {782, 500, 983, 554}},
-      {kGroup, {55, 416, 275, 440}, {83, 624, 413, 660}},
-  };
+  std::vector<std::pair<HWND, RECT>> at96;
+  for (const OnPage& c : kOnPages) {
+    HWND control = settings_->control(c.id);
+    at96.push_back({control, rectIn(control, GetParent(control))});
+  }
   auto controlFontHeight = [](HWND c) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), sizeof(font), &font);
@@ -176,54 +302,20 @@ TEST_F(SettingsWindowTest, OnAMonitorOfAnotherDpiTheControlsAndFontsScale) {
   };
   for (const UINT dpi : {144u, 96u}) {
     SCOPED_TRACE(dpi);
-    RECT suggested{100, 100, 100 + MulDiv(684, dpi, 96), 100 + MulDiv(486, dpi, 96)};
+    RECT suggested{100, 120, 100 + MulDiv(700, dpi, 96), 120 + MulDiv(500, dpi, 96)};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     RECT outer{};
     GetWindowRect(window, &outer);
-    EXPECT_TRUE(EqualRect(&outer, &suggested));
-    for (const Scaled& s : kControls) {
-      RECT r{};
-      GetWindowRect(control(s.id), &r);
-      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-      const RECT& expected = dpi == 144 ? s.at144 : s.at96;
-      EXPECT_TRUE(EqualRect(&r, &expected)) << s.id << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.top, 120);
+    for (const auto& [control, designed] : at96) {
+      const RECT expected = dpi::scale(designed, dpi);
+      const RECT r = rectIn(control, GetParent(control));
+      EXPECT_TRUE(EqualRect(&r, &expected)) << describe(control) << ": " << r.left << "," << r.top << "," << r.right << ","
+                                            << r.bottom;
     }
     EXPECT_EQ(controlFontHeight(control(kExit)), dpi == 144 ? -18 : -12);
     EXPECT_EQ(editorFontHeight(), -MulDiv(preferences_.listFontSize, static_cast<int>(dpi), 72));
-  }
-}
-
-TEST_F(SettingsWindowTest, FrameTextIsTwentySevenLinesOfTwentyNineColumns) {
-  ASSERT_NE(open(), nullptr);
-  const std::wstring frame = ui::windowText(control(kFrame));
-  std::vector<std::wstring> lines;
-  for (size_t start = 0;;) {
-    const size_t end = frame.find(L"\r\n", start);
-    lines.push_back(frame.substr(start, end - start));
-    if (end == std::wstring::npos) break;
-    start = end + 2;
-  }
-  ASSERT_EQ(lines.size(), 27u);
-  const std::wstring rule = L"|---------------------------|";
-  const std::vector<std::pair<int, std::wstring>> captions = {
-      {3, L"字体大小："}, {6, L"列表宽度："}, {10, L"自动发送："}, {16, L"快捷列表："}, {22, L"软件功能："}};
-  for (int n = 1; n <= 27; ++n) {
-    SCOPED_TRACE(n);
-    const std::wstring& line = lines[n - 1];
-    EXPECT_EQ(text::toGbk(line).size(), 29u);  // a Chinese character takes two columns
-    if (n == 1 || n == 8 || n == 14 || n == 20 || n == 27) {
-      EXPECT_EQ(line, rule);
-      continue;
-    }
-    std::wstring inside = line.substr(1, line.size() - 2);
-    for (const auto& [at, caption] : captions)
-      if (at == n) {
-        EXPECT_EQ(inside.substr(0, caption.size() + 1), L" " + caption);
-        inside = inside.substr(caption.size() + 1);
-      }
-    EXPECT_EQ(line.front(), L'|');
-    EXPECT_EQ(line.back(), L'|');
-    EXPECT_EQ(inside.find_first_not_of(L' '), std::wstring::npos) << narrow(line);
   }
 }
 
@@ -271,7 +363,7 @@ TEST_F(SettingsWindowTest, ControlsShowThePreferencesGiven) {
   };
   static constexpr Case kCases[] = {
       {14, 9, SendKey::none, false, false, 4, 8},
-      {20, 40, SendKey::enter, true, true, 7, 34},  // a hand-edited width past the last entry
+      {20, 40, SendKey::enter, true, true, 7, CB_ERR},  // a width out of range, which reading never gives
       {6, 0, SendKey::ctrlEnter, false, false, 0, CB_ERR},
       {10, 35, SendKey::none, false, true, 2, 34},
   };
@@ -578,6 +670,22 @@ TEST_F(SettingsWindowTest, ExitButtonAsksToEndTheProgram) {
   EXPECT_TRUE(events_.closed.empty());
 }
 
+// While alive, the thread's keyboard state has these keys held, as GetKeyState reads them in the message loop.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    GetKeyboardState(before_);
+    BYTE held[256];
+    memcpy(held, before_, sizeof(held));
+    for (int key : keys) held[key] |= 0x80;
+    SetKeyboardState(held);
+  }
+  ~HeldKeys() { SetKeyboardState(before_); }
+
+ private:
+  BYTE before_[256];
+};
+
 // The keys as the message loop hands them to the window. Tab leaves even the editor, which takes every key
 // itself; Alt+F4 closes from the font-size drop-down, which keeps it to itself otherwise; Escape in the
 // editor is swallowed and the window stays.
@@ -589,14 +697,7 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
     return settings_->isDialogMessage(msg);
   };
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kEditor));
-  EXPECT_EQ(GetFocus(), control(kFontSize));
-  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExit));
-  EXPECT_EQ(GetFocus(), control(kMostUsedFirst)) << "then the row beneath the editor";
-  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kExport));
-  EXPECT_EQ(GetFocus(), control(kGroup)) << "then the groups' row";
-  EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kDeleteGroup));
-  EXPECT_EQ(GetFocus(), control(kNumberList)) << "the last control does not lead back to the first";
-
+  EXPECT_EQ(GetFocus(), control(kMostUsedFirst));
   EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
   EXPECT_TRUE(settings_->isOpen());
 
@@ -604,6 +705,131 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
   EXPECT_TRUE(key(WM_SYSKEYDOWN, VK_F4, kFontSize, static_cast<LPARAM>(KF_ALTDOWN) << 16));
   EXPECT_FALSE(settings_->isOpen());
   EXPECT_EQ(events_.closed, (std::vector<RecordingEvents::Closed>{{false, true}})) << "closed not as by the close box";
+}
+
+// Tab goes along each page's layout, row by row from the top, then to the tab control and round again;
+// Shift+Tab goes back the same way.
+TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
+  ASSERT_NE(open(), nullptr);
+  const std::vector<int> kOrders[] = {
+      {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
+       kRenameGroup, kDeleteGroup},
+      {kEnterRule, kCtrlEnterRule},
+      {kFontSize, kListWidth, kResident, kF4},
+      {kBackup, kRestore, kAbout, kExit},
+  };
+  auto tab = [&](bool backwards) {
+    HWND focus = GetFocus();
+    MSG msg{focus, WM_KEYDOWN, VK_TAB, 1};
+    if (backwards) {
+      HeldKeys shift{VK_SHIFT};
+      EXPECT_TRUE(settings_->isDialogMessage(msg));
+    } else {
+      EXPECT_TRUE(settings_->isDialogMessage(msg));
+    }
+    return GetDlgCtrlID(GetFocus());
+  };
+  for (int page = 0; page < settings_pages::kCount; ++page) {
+    SCOPED_TRACE(page);
+    settings_->showPage(page);
+    const std::vector<int>& order = kOrders[page];
+    SetFocus(settings_->control(kTabs));
+    std::vector<int> seen;
+    for (size_t i = 0; i <= order.size(); ++i) seen.push_back(tab(false));
+    std::vector<int> expected = order;
+    expected.push_back(kTabs);
+    EXPECT_EQ(seen, expected);
+    // Along the layout: each control right of the one before in its row, or in a row further down.
+    for (size_t i = 1; i < order.size(); ++i) {
+      const RECT before = rectIn(control(order[i - 1]), window()), now = rectIn(control(order[i]), window());
+      const bool sameRow = now.top < before.bottom && before.top < now.bottom;
+      EXPECT_TRUE(sameRow ? now.left >= before.right : now.top >= before.bottom) << order[i - 1] << " then " << order[i];
+    }
+    std::vector<int> back;
+    for (size_t i = 0; i <= order.size(); ++i) back.push_back(tab(true));
+    std::vector<int> expectedBack(order.rbegin(), order.rend());
+    expectedBack.push_back(kTabs);
+    EXPECT_EQ(back, expectedBack);
+  }
+}
+
+// Ctrl+Tab brings up the next page and Ctrl+Shift+Tab the one before, round the ends, from any control; the
+// focus goes to the page's first control (the editor on the phrase page).
+TEST_F(SettingsWindowTest, CtrlTabSwitchesPages) {
+  ASSERT_NE(open(), nullptr);
+  auto ctrlTab = [&](bool backwards) {
+    HWND focus = GetFocus();
+    MSG msg{focus, WM_KEYDOWN, VK_TAB, 1};
+    HeldKeys held = backwards ? HeldKeys{VK_CONTROL, VK_SHIFT} : HeldKeys{VK_CONTROL};
+    EXPECT_TRUE(settings_->isDialogMessage(msg));
+    return settings_->shownPage();
+  };
+  ASSERT_EQ(GetFocus(), control(kEditor));
+  std::vector<int> pages;
+  for (int i = 0; i < 5; ++i) pages.push_back(ctrlTab(false));
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 0, 1}));
+  EXPECT_EQ(GetFocus(), control(kEnterRule));
+  pages.clear();
+  for (int i = 0; i < 3; ++i) pages.push_back(ctrlTab(true));
+  EXPECT_EQ(pages, (std::vector<int>{0, 3, 2}));
+  EXPECT_EQ(GetFocus(), control(kFontSize));
+  EXPECT_TRUE(IsWindowVisible(control(kFontSize)));
+  EXPECT_FALSE(IsWindowVisible(control(kEditor)));
+  EXPECT_EQ(SendMessageW(control(kTabs), TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(events_.pagesReported, (std::vector<int>{1, 2, 3, 0, 1, 0, 3, 2})) << "each page brought up is reported";
+  EXPECT_TRUE(events_.reported.empty());
+}
+
+// A click on a tab brings up its page and reports it; the page given opens first next time.
+TEST_F(SettingsWindowTest, TheTabClickedIsReportedAndOpensFirstNextTime) {
+  ASSERT_NE(open(), nullptr);
+  controls().clickTab(settings_pages::kData);
+  EXPECT_EQ(settings_->shownPage(), settings_pages::kData);
+  EXPECT_TRUE(IsWindowVisible(control(kExit)));
+  ASSERT_EQ(events_.pagesReported, std::vector<int>{settings_pages::kData});
+  controls().clickTab(settings_pages::kData);
+  EXPECT_EQ(events_.pagesReported.size(), 1u) << "the page shown already is not reported again";
+  controls().close();
+
+  preferences_.settingsPage = settings_pages::kList;
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(settings_->shownPage(), settings_pages::kList);
+  EXPECT_TRUE(IsWindowVisible(control(kFontSize)));
+  EXPECT_FALSE(IsWindowVisible(control(kEditor)));
+  EXPECT_EQ(GetFocus(), control(kFontSize));
+  EXPECT_EQ(events_.pagesReported.size(), 1u) << "opening on a page changes nothing";
+}
+
+// Preferences replaced from outside (a restored Tvl.ini) show on every page without being reported; the
+// controls then report from the new values.
+TEST_F(SettingsWindowTest, PreferencesShownFromOutsideAreNotReported) {
+  ASSERT_NE(open(), nullptr);
+  Preferences restored;
+  restored.sendKey = SendKey::ctrlEnter;
+  restored.residentList = true;
+  restored.f4Enabled = false;
+  restored.listFontSize = 20;
+  restored.listWidthStep = 35;
+  restored.mostUsedFirst = true;
+  settings_->showPreferences(restored);
+  const SettingsControls c = controls();
+  EXPECT_FALSE(c.ticked(kEnterRule));
+  EXPECT_TRUE(c.ticked(kCtrlEnterRule));
+  EXPECT_TRUE(c.ticked(kResident));
+  EXPECT_FALSE(c.ticked(kF4));
+  EXPECT_TRUE(c.ticked(kMostUsedFirst));
+  EXPECT_EQ(c.selection(kFontSize), 7);
+  EXPECT_EQ(c.selection(kListWidth), 34);
+  EXPECT_EQ(editorFontHeight(), pointsToHeight(20));
+  EXPECT_TRUE(events_.reported.empty());
+  EXPECT_TRUE(events_.pagesReported.empty());
+
+  c.click(kEnterRule);
+  ASSERT_EQ(events_.reported.size(), 1u);
+  Preferences expected = restored;
+  expected.sendKey = SendKey::enter;
+  EXPECT_TRUE(samePreferences(events_.reported[0].now, expected));
+  EXPECT_FALSE(c.ticked(kCtrlEnterRule));
 }
 
 // The number list covers every group in list order; choosing a number shows that phrase's group.

@@ -1,5 +1,6 @@
 #include "support/settings_support.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,12 +31,69 @@ RecordedMessages::~RecordedMessages() {
 const std::vector<ShownMessage>& RecordedMessages::shown() const { return gShown; }
 void RecordedMessages::clear() { gShown.clear(); }
 
-void SettingsControls::click(int id) const { SendMessageW(control(id), BM_CLICK, 0, 0); }
+namespace {
+
+struct Search {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK noteIfSought(HWND child, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  if (GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+}  // namespace
+
+// Every descendant: the controls live on the pages, children of the window.
+HWND SettingsControls::control(int id) const {
+  Search search{id, nullptr};
+  EnumChildWindows(window_, noteIfSought, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void SettingsControls::clickTab(int index) const {
+  HWND tabs = control(settings_ids::kTabs);
+  RECT r{};
+  ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+}
+
+// A page bears its tab's title as its window text.
+void SettingsControls::showPageOf(int id) const {
+  HWND tabs = control(settings_ids::kTabs);
+  const std::wstring title = ui::windowText(GetParent(control(id)));
+  const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    if (title != text) continue;
+    if (SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != i) clickTab(i);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), i) << "the tab did not bring up its page";
+    EXPECT_TRUE(IsWindowVisible(control(id)));
+    return;
+  }
+  ADD_FAILURE() << "no tab for the page of control " << id;
+}
+
+void SettingsControls::click(int id) const {
+  showPageOf(id);
+  SendMessageW(control(id), BM_CLICK, 0, 0);
+}
 bool SettingsControls::ticked(int id) const { return SendMessageW(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void SettingsControls::choose(int id, int position) const {
+  showPageOf(id);
   SendMessageW(control(id), CB_SETCURSEL, static_cast<WPARAM>(position), 0);
-  SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control(id)));
+  SendMessageW(GetParent(control(id)), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control(id)));
 }
 
 int SettingsControls::selection(int id) const {

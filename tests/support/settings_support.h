@@ -32,15 +32,21 @@ class RecordedMessages {
   SettingsMessageBox previous_;
 };
 
-// The window's controls, driven as a user would through them.
+// The window's controls on all its pages, driven as a user would through them.
 class SettingsControls {
  public:
   explicit SettingsControls(HWND window) : window_(window) {}
 
-  HWND control(int id) const { return GetDlgItem(window_, id); }
+  // The control of that id on any page.
+  HWND control(int id) const;
+  // Brings up the page that holds the control with a click on its tab, unless it is shown.
+  void showPageOf(int id) const;
+  // A click on the tab at `index` of the window's tab control, as the mouse gives it.
+  void clickTab(int index) const;
+  // These first bring up the control's page: a user reaches only the controls shown.
   void click(int id) const;
   bool ticked(int id) const;
-  // What the combo box sends its parent when the user picks an entry.
+  // What the combo box sends its page when the user picks an entry.
   void choose(int id, int position) const;
   int selection(int id) const;
   std::vector<std::wstring> entries(int id) const;

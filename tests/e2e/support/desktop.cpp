@@ -43,8 +43,41 @@ RECT windowRect(HWND window) {
 
 POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+namespace {
+
+struct Sought {
+  const wchar_t* className;
+  const wchar_t* text;
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK noteIfSought(HWND child, LPARAM param) {
+  auto* sought = reinterpret_cast<Sought*>(param);
+  if (sought->className) {
+    wchar_t cls[64] = {}, text[256] = {};
+    GetClassNameW(child, cls, 64);
+    SendMessageTimeoutW(child, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (lstrcmpiW(cls, sought->className) != 0 || (sought->text && lstrcmpW(text, sought->text) != 0)) return TRUE;
+  } else if (GetDlgCtrlID(child) != sought->id) {
+    return TRUE;
+  }
+  sought->found = child;
+  return FALSE;
+}
+
+}  // namespace
+
 HWND findChild(HWND parent, const wchar_t* className, const wchar_t* text) {
-  return FindWindowExW(parent, nullptr, className, text);
+  Sought sought{className, text, 0, nullptr};
+  EnumChildWindows(parent, noteIfSought, reinterpret_cast<LPARAM>(&sought));
+  return sought.found;
+}
+
+HWND findControl(HWND parent, int id) {
+  Sought sought{nullptr, nullptr, id, nullptr};
+  EnumChildWindows(parent, noteIfSought, reinterpret_cast<LPARAM>(&sought));
+  return sought.found;
 }
 
 POINT closeBoxOf(HWND window) {

@@ -26,8 +26,10 @@ HWND findTopWindow(DWORD pid, const wchar_t* className);
 
 RECT windowRect(HWND window);
 POINT centre(const RECT& r);
-// A child control of a window by its class and text, or null.
+// A control inside a window (a child, or a child's child, as on the settings window's pages) by its class and
+// text, or by its identifier; null when there is none.
 HWND findChild(HWND parent, const wchar_t* className, const wchar_t* text);
+HWND findControl(HWND parent, int id);
 // A point on the window's close box (found by asking the window's own hit test), or {-1, -1}.
 POINT closeBoxOf(HWND window);
 

@@ -9,6 +9,7 @@
 #include "core/phrase_store.h"
 #include "core/settings_file.h"
 #include "core/text.h"
+#include "settings/settings_ids.h"
 #include "e2e/support/desktop.h"
 #include "e2e/support/input.h"
 
@@ -241,6 +242,26 @@ bool TavolinProcess::hoverRow(int row) {
   const POINT target = centre(rowRect(row));
   // A small step first: the list highlights on pointer moves over it, not on the pointer's arrival.
   return moveMouse({target.x - 3, target.y}) && moveMouse(target) && waitUntil([&] { return selectedRow() == row; }, 5000);
+}
+
+RECT TavolinProcess::settingsTabRect(HWND settings, int page) const {
+  HWND tabs = findControl(settings, settings_ids::kTabs);
+  RECT r{};
+  RemoteBlock block(process_.handle(), sizeof(r));
+  if (!tabs || !block || !SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(page), block.param()) ||
+      !block.get(&r, sizeof(r)))
+    return {};
+  MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool TavolinProcess::showSettingsPage(HWND settings, int page) {
+  HWND tabs = findControl(settings, settings_ids::kTabs);
+  const RECT tab = settingsTabRect(settings, page);
+  if (!tabs || IsRectEmpty(&tab) || !leftClick(centre(tab))) return false;
+  const bool shown = waitUntil([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == page; });
+  RedrawWindow(settings, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return shown;
 }
 
 }  // namespace e2e

@@ -89,6 +89,11 @@ class TavolinProcess {
   // Points at a row and waits until it is the highlighted one.
   bool hoverRow(int row);
 
+  // The settings window's tab of that page, in screen coordinates; a click on it brings up the page and
+  // waits until it shows.
+  RECT settingsTabRect(HWND settings, int page) const;
+  bool showSettingsPage(HWND settings, int page);
+
  private:
   ProcessGuard process_;
   HWND bar_ = nullptr;

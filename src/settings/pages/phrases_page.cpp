@@ -1,0 +1,475 @@
+#include "settings/pages/phrases_page.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "core/files.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "settings/phrase_transfer.h"
+#include "settings/settings_ids.h"
+
+using namespace settings_ids;
+
+namespace {
+
+constexpr wchar_t kSaveFailed[] = L"保存失败，内容未保存！";
+
+// The list's tab of every group bears this name; a group of that name could not be told from it.
+constexpr wchar_t kEveryGroupTab[] = L"全部";
+
+std::wstring trimmed(const std::wstring& s) {
+  constexpr wchar_t kBlanks[] = L" \t\r\n\u3000";  // the last one is the full-width space of Chinese input
+  const size_t first = s.find_first_not_of(kBlanks);
+  return first == std::wstring::npos ? std::wstring() : s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+void addEntry(HWND combo, const std::wstring& entryText, int value) {
+  const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entryText.c_str()));
+  if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), value);
+}
+
+// A position past the last entry selects the last one; -1 (or less) selects none.
+void selectEntry(HWND combo, int position) {
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  if (position >= count) position = count - 1;
+  if (position < -1) position = -1;
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+int selectedPosition(HWND combo) {
+  const LRESULT position = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  return position == CB_ERR ? -1 : static_cast<int>(position);
+}
+
+}  // namespace
+
+layout::Item PhrasesPage::createControls() {
+  HWND numberLabel = addLabel(kNumberLabel, L"序号：");
+  numberList_ = addDropDown(kNumberList);
+  HWND clear = addButton(kClear, L"清 空");
+  add_ = addButton(kAdd, L"添 加");
+  HWND modify = addButton(kModify, L"修 改");
+  HWND remove = addButton(kDelete, L"删 除 ");
+  editor_ = addControl(WC_EDITW, L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, kEditor,
+                       WS_EX_CLIENTEDGE);
+  SendMessageW(editor_, EM_SETLIMITTEXT, 0, 0);  // 0: as long as the system allows
+  HWND mostUsedFirst = addCheckBox(kMostUsedFirst, L"常用优先");
+  bindCheckBox(mostUsedFirst, PreferenceId::mostUsedFirst);
+  HWND import = addButton(kImport, L"导入");
+  HWND exportButton = addButton(kExport, L"导出");
+  HWND groupLabel = addLabel(kGroupLabel, L"分组：");
+  group_ = addDropDown(kGroup);
+  HWND addGroup = addButton(kAddGroup, L"新建分组");
+  HWND renameGroup = addButton(kRenameGroup, L"重命名");
+  HWND deleteGroup = addButton(kDeleteGroup, L"删除分组");
+
+  using namespace layout;
+  return column({
+      row({cell(numberLabel, 40, 24), dropDown(numberList_, 68, 24, 200), stretch(), cell(clear, 64, 24),
+           cell(add_, 64, 24), cell(modify, 64, 24), cell(remove, 64, 24)}),
+      cell(editor_, 500, 300),
+      row({cell(mostUsedFirst, 93, 20), stretch(), cell(import, 64, 24), cell(exportButton, 64, 24)}),
+      row({cell(groupLabel, 40, 24), dropDown(group_, 220, 24, 200), stretch(), cell(addGroup, 64, 24),
+           cell(renameGroup, 64, 24), cell(deleteGroup, 64, 24)}),
+  });
+}
+
+bool PhrasesPage::onCommand(int id, int code) {
+  if (id == kNumberList) {
+    if (code == CBN_SELCHANGE) onNumberChosen();
+    return true;
+  }
+  if (code != BN_CLICKED) return false;
+  switch (id) {
+    case kClear:
+      clearEditor();
+      return true;
+    case kAdd:
+      addPhrase();
+      return true;
+    case kModify:
+      modifyPhrase();
+      return true;
+    case kDelete:
+      deletePhrase();
+      return true;
+    case kImport:
+      importPhrases();
+      return true;
+    case kExport:
+      exportPhrases();
+      return true;
+    case kAddGroup:
+      addGroup();
+      return true;
+    case kRenameGroup:
+      renameGroup();
+      return true;
+    case kDeleteGroup:
+      deleteGroup();
+      return true;
+  }
+  return false;
+}
+
+// ---- The store ----
+
+PhrasesPage::StoreState PhrasesPage::readStore() const {
+  PhraseStore store;
+  StoreState state;
+  state.saved = store.open(databasePath_, true);
+  state.phrases = store.allPhrases();
+  state.groups = store.groups();
+  store.close();
+  return state;
+}
+
+// The change runs from open to close first; the page changes only once the store has saved it, so a store that
+// cannot be written never loses the text in the edit box.
+PhrasesPage::StoreState PhrasesPage::changeStore(const std::function<bool(PhraseStore&)>& change) const {
+  PhraseStore store;
+  StoreState state;
+  state.saved = store.open(databasePath_) && change(store);
+  state.phrases = store.allPhrases();
+  state.groups = store.groups();
+  state.saved = store.close() && state.saved;
+  return state;
+}
+
+std::optional<PhraseStore::Phrase> PhrasesPage::storedPhrase(long long id) const {
+  PhraseStore store;
+  if (!store.open(databasePath_, true)) return std::nullopt;
+  auto phrase = store.phrase(id);
+  store.close();
+  return phrase;
+}
+
+// ---- The editor, the numbers and the group chooser ----
+
+std::wstring PhrasesPage::editorText() const { return ui::windowText(editor_); }
+void PhrasesPage::setEditorText(const std::wstring& phrase) { SetWindowTextW(editor_, phrase.c_str()); }
+void PhrasesPage::focusEditor() { SetFocus(editor_); }
+
+void PhrasesPage::setEditorFontSize(int points) {
+  UniqueFont font(ui::createFont(-MulDiv(points, static_cast<int>(dpi_), 72)));
+  ui::setFont(editor_, font.get());
+  editorFont_ = std::move(font);  // the former font is deleted only now that the edit box no longer uses it
+  editorPoints_ = points;
+}
+
+void PhrasesPage::showPreferences(const Preferences& now) {
+  SettingsPage::showPreferences(now);
+  if (now.listFontSize != editorPoints_) setEditorFontSize(now.listFontSize);
+}
+
+void PhrasesPage::onDpiChanged() { setEditorFontSize(host_.preferences().listFontSize); }
+
+// The numbers 1, 2, ... of every phrase in list order; the entries keep the phrases' ids.
+void PhrasesPage::fillNumberList(const std::vector<PhraseStore::Phrase>& phrases) {
+  SendMessageW(numberList_, CB_RESETCONTENT, 0, 0);
+  entryIds_.clear();
+  for (const PhraseStore::Phrase& phrase : phrases) {
+    entryIds_.push_back(phrase.id);
+    const int n = static_cast<int>(entryIds_.size());
+    addEntry(numberList_, text::decimal(n), n);
+  }
+}
+
+// The number entry of the phrase; -1 when the list has none.
+int PhrasesPage::entryOf(long long phraseId) const {
+  const auto at = std::find(entryIds_.begin(), entryIds_.end(), phraseId);
+  return at == entryIds_.end() ? -1 : static_cast<int>(at - entryIds_.begin());
+}
+
+// The phrase of the selected number entry; 0 when none is selected.
+long long PhrasesPage::selectedPhraseId() const {
+  const int position = selectedPosition(numberList_);
+  return position >= 0 && static_cast<size_t>(position) < entryIds_.size() ? entryIds_[static_cast<size_t>(position)] : 0;
+}
+
+void PhrasesPage::showPhrase(const PhraseStore::Phrase& phrase) {
+  setEditorText(text::fromUtf8(phrase.text));
+  chooseGroup(phrase.groupId);
+}
+
+// The groups in their order; the chooser keeps naming the group it named when that group is still there,
+// else the default group.
+void PhrasesPage::fillGroupChooser(const std::vector<PhraseStore::Group>& groups) {
+  const long long kept = chosenGroup();
+  SendMessageW(group_, CB_RESETCONTENT, 0, 0);
+  groups_ = groups;
+  for (const PhraseStore::Group& group : groups_)
+    SendMessageW(group_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::fromUtf8(group.name).c_str()));
+  const bool keptThere = std::any_of(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == kept; });
+  chooseGroup(keptThere ? kept : PhraseStore::kDefaultGroup);
+}
+
+void PhrasesPage::chooseGroup(long long groupId) {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  selectEntry(group_, at == groups_.end() ? -1 : static_cast<int>(at - groups_.begin()));
+}
+
+// The group the chooser names; the default group when it names none.
+long long PhrasesPage::chosenGroup() const {
+  const int position = selectedPosition(group_);
+  return position >= 0 && static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)].id
+                                                                           : PhraseStore::kDefaultGroup;
+}
+
+// Fills the numbers from the phrases just read and shows the one at `position`, clamped like any selection.
+void PhrasesPage::showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position) {
+  fillNumberList(phrases);
+  selectEntry(numberList_, position);
+  const int shown = selectedPosition(numberList_);
+  if (shown >= 0)
+    showPhrase(phrases[static_cast<size_t>(shown)]);
+  else
+    setEditorText(L"");
+}
+
+// A store that cannot be read leaves the numbers and the editor empty.
+void PhrasesPage::showStoreFromStart() {
+  const StoreState state = readStore();
+  fillGroupChooser(state.groups);
+  showPhrases(state.phrases, 0);
+}
+
+void PhrasesPage::showInitialState() {
+  if (files::exists(databasePath_)) {
+    showStoreFromStart();
+  } else if (!PhraseStore::create(databasePath_)) {
+    EnableWindow(add_, FALSE);
+  }
+}
+
+void PhrasesPage::pointAt(long long phraseId) {
+  const auto phrase = storedPhrase(phraseId);
+  if (!phrase) return;
+  if (entryOf(phraseId) < 0) {  // the store changed since the page read it
+    const StoreState state = readStore();
+    fillNumberList(state.phrases);
+    fillGroupChooser(state.groups);
+  }
+  selectEntry(numberList_, entryOf(phraseId));
+  showPhrase(*phrase);
+}
+
+// ---- Phrase edits ----
+
+void PhrasesPage::onNumberChosen() {
+  const auto phrase = storedPhrase(selectedPhraseId());
+  if (phrase)
+    showPhrase(*phrase);
+  else
+    setEditorText(L"");
+}
+
+void PhrasesPage::addPhrase() {
+  const std::wstring phrase = editorText();
+  if (phrase.empty()) {
+    showMessage(L"当前无内容，添加失败！", L"【添加】");
+    focusEditor();
+    return;
+  }
+  long long addedId = 0;
+  const long long group = chosenGroup();
+  const StoreState after = changeStore([&](PhraseStore& store) {
+    addedId = store.appendPhrase(group, text::toUtf8(phrase)).value_or(0);
+    return addedId != 0;
+  });
+  if (!after.saved) {
+    showMessage(kSaveFailed, L"【添加】", MB_OK | MB_ICONERROR);
+    focusEditor();
+    return;
+  }
+  const auto at = std::find_if(after.phrases.begin(), after.phrases.end(),
+                               [&](const PhraseStore::Phrase& p) { return p.id == addedId; });
+  showPhrases(after.phrases, static_cast<int>(at - after.phrases.begin()));
+  showMessage(L"添加成功！", L"【添加】");
+  focusEditor();
+  host_.phrasesChanged();
+}
+
+void PhrasesPage::modifyPhrase() {
+  const long long id = selectedPhraseId();
+  if (id == 0) {
+    focusEditor();
+    return;
+  }
+  const std::string phrase = text::toUtf8(editorText());
+  const long long group = chosenGroup();
+  const StoreState after = changeStore([&](PhraseStore& store) { return store.modifyPhrase(id, phrase, group); });
+  focusEditor();
+  if (!after.saved) {
+    showMessage(kSaveFailed, L"【修改】", MB_OK | MB_ICONERROR);
+    return;
+  }
+  // Moved into another group, the phrase has another number.
+  fillNumberList(after.phrases);
+  selectEntry(numberList_, entryOf(id));
+  showMessage(L"修改成功！", L"【修改】", MB_OK | MB_ICONINFORMATION);
+  host_.phrasesChanged();
+}
+
+void PhrasesPage::deletePhrase() {
+  const int position = selectedPosition(numberList_);
+  const long long id = selectedPhraseId();
+  if (id == 0) {
+    focusEditor();
+    return;
+  }
+  const StoreState after = changeStore([&](PhraseStore& store) { return store.deletePhrase(id); });
+  if (!after.saved) {
+    focusEditor();
+    showMessage(kSaveFailed, L"【删除】", MB_OK | MB_ICONERROR);
+    return;
+  }
+  showPhrases(after.phrases, position);  // the phrase that took its number, or the last one
+  focusEditor();
+  showMessage(L"已删除！", L"【删除】");
+  host_.phrasesChanged();
+}
+
+void PhrasesPage::clearEditor() {
+  setEditorText(L"");
+  focusEditor();
+}
+
+// ---- Import and export ----
+
+void PhrasesPage::importPhrases() {
+  const auto file = phrase_transfer::transferDialogs.chooseImportFile(owner());
+  if (!file) return;
+  const int answer = showMessage(kImportQuestion, kImportTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer != IDYES && answer != IDNO) return;
+  const auto mode = answer == IDYES ? PhraseStore::ImportMode::merge : PhraseStore::ImportMode::replace;
+  const auto outcome = phrase_transfer::importFile(databasePath_, *file, mode);
+  if (!outcome.ok) {
+    showMessage(outcome.message, kImportTitle, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  showStoreFromStart();
+  host_.phrasesChanged();
+  showMessage(L"已导入 " + text::decimal(static_cast<long long>(outcome.added)) + L" 条短语。", kImportTitle);
+}
+
+void PhrasesPage::exportPhrases() {
+  const auto file = phrase_transfer::transferDialogs.chooseExportFile(owner(), phrase_transfer::proposedExportPath());
+  if (!file) return;
+  if (!phrase_transfer::exportFile(databasePath_, *file)) showMessage(kExportFailedText, kExportTitle, MB_OK | MB_ICONWARNING);
+}
+
+// ---- Groups ----
+
+std::wstring PhrasesPage::groupName(long long groupId) const {
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  return at == groups_.end() ? std::wstring() : text::fromUtf8(at->name);
+}
+
+// The typed name trimmed, as the store keeps it; nothing, once the user has been told why, when it is
+// empty, the list's tab of every group, or the name of a group other than `renamed`.
+std::optional<std::string> PhrasesPage::acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title) {
+  const std::wstring name = trimmed(typed);
+  std::wstring refusal;
+  if (name.empty()) {
+    refusal = L"分组名称不能为空。";
+  } else if (name == kEveryGroupTab) {
+    refusal = L"“全部”是短语列表里显示所有分组的标签，不能用作分组名称。";
+  } else {
+    for (const PhraseStore::Group& group : groups_)
+      if (group.id != renamed && text::fromUtf8(group.name) == name) refusal = L"已有名为“" + name + L"”的分组，请换一个名称。";
+  }
+  if (refusal.empty()) return text::toUtf8(name);
+  showMessage(refusal, title, MB_OK | MB_ICONWARNING);
+  return std::nullopt;
+}
+
+void PhrasesPage::addGroup() {
+  constexpr wchar_t kTitle[] = L"【新建分组】";
+  const auto typed = groupPrompts().askName(owner(), L"新建分组", L"");
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, 0, kTitle);
+  if (!name) return;
+  std::optional<long long> added;
+  const StoreState after = changeStore([&](PhraseStore& store) {
+    added = store.addGroup(*name);
+    return added.has_value();
+  });
+  if (!after.saved) {
+    showMessage(kSaveFailed, kTitle, MB_OK | MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(after.groups);
+  chooseGroup(*added);  // the next phrase added goes into it
+  host_.phrasesChanged();
+}
+
+void PhrasesPage::renameGroup() {
+  constexpr wchar_t kTitle[] = L"【重命名】";
+  const long long group = chosenGroup();
+  const auto typed = groupPrompts().askName(owner(), L"重命名分组", groupName(group));
+  if (!typed) return;
+  const auto name = acceptableGroupName(*typed, group, kTitle);
+  if (!name || *name == text::toUtf8(groupName(group))) return;
+  const StoreState after = changeStore([&](PhraseStore& store) { return store.renameGroup(group, *name); });
+  if (!after.saved) {
+    showMessage(kSaveFailed, kTitle, MB_OK | MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(after.groups);
+  host_.phrasesChanged();
+}
+
+// An empty group goes after a yes; a group holding phrases asks where they go.
+void PhrasesPage::deleteGroup() {
+  constexpr wchar_t kTitle[] = L"【删除分组】";
+  const long long group = chosenGroup();
+  if (group == PhraseStore::kDefaultGroup) {
+    showMessage(L"默认分组“" + groupName(group) + L"”不能删除。", kTitle, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const std::wstring name = groupName(group);
+  long long held = 0;
+  for (const PhraseStore::Phrase& phrase : readStore().phrases) held += phrase.groupId == group ? 1 : 0;
+  std::optional<long long> moveTo;
+  if (held == 0) {
+    if (showMessage(L"确定删除分组“" + name + L"”吗？", kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  } else {
+    std::vector<long long> others;
+    std::vector<std::wstring> otherNames;
+    for (const PhraseStore::Group& g : groups_) {
+      if (g.id == group) continue;
+      others.push_back(g.id);
+      otherNames.push_back(text::fromUtf8(g.name));
+    }
+    const std::wstring count = text::decimal(held);
+    const group_prompts::PhrasesGo answer = groupPrompts().askWherePhrasesGo(
+        owner(), kTitle, L"分组“" + name + L"”里有 " + count + L" 条短语。\r\n将该分组的 " + count + L" 条短语移到：", otherNames);
+    if (answer.action == group_prompts::PhrasesGo::Action::cancel) return;
+    if (answer.action == group_prompts::PhrasesGo::Action::move) {
+      if (answer.target >= others.size()) return;
+      moveTo = others[answer.target];
+    }
+  }
+  const long long shown = selectedPhraseId();
+  const int position = selectedPosition(numberList_);
+  const StoreState after = changeStore([&](PhraseStore& store) { return store.deleteGroup(group, moveTo); });
+  if (!after.saved) {
+    showMessage(kSaveFailed, kTitle, MB_OK | MB_ICONERROR);
+    return;
+  }
+  fillGroupChooser(after.groups);
+  chooseGroup(moveTo.value_or(PhraseStore::kDefaultGroup));
+  const bool shownKept =
+      std::any_of(after.phrases.begin(), after.phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == shown; });
+  if (shownKept) {
+    // The editor keeps what it holds, saved or not; only the phrase's number may have changed.
+    fillNumberList(after.phrases);
+    selectEntry(numberList_, entryOf(shown));
+  } else {
+    showPhrases(after.phrases, position);
+  }
+  host_.phrasesChanged();
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/handles.h"
+#include "core/phrase_store.h"
+#include "settings/pages/page.h"
+
+// "短语": the phrase editor with the number of every phrase in list order, the groups' row, import and export,
+// and most-used first. The page reads and changes the phrase store through a few private functions only.
+class PhrasesPage final : public SettingsPage {
+ public:
+  PhrasesPage(Host& host, std::wstring databasePath) : SettingsPage(host), databasePath_(std::move(databasePath)) {}
+  const wchar_t* title() const override { return L"短语"; }
+
+  // The first phrase in the editor and the numbers of all; a missing store is created empty, and a store that
+  // cannot be created leaves "添加" disabled.
+  void showInitialState();
+  // After the store was replaced behind the page: the first phrase again.
+  void showStoreFromStart();
+  // Selects the phrase's number entry and shows its text and group; a phrase that is gone changes nothing.
+  void pointAt(long long phraseId);
+  void showPreferences(const Preferences& now) override;
+  HWND firstFocus() const override { return editor_; }
+  HWND editor() const { return editor_; }
+
+ private:
+  layout::Item createControls() override;
+  bool onCommand(int id, int code) override;
+  void onDpiChanged() override;
+
+  // The store: each call opens it, does its work and closes it again.
+  struct StoreState {
+    bool saved = false;
+    std::vector<PhraseStore::Phrase> phrases;
+    std::vector<PhraseStore::Group> groups;
+  };
+  StoreState readStore() const;
+  StoreState changeStore(const std::function<bool(PhraseStore&)>& change) const;
+  std::optional<PhraseStore::Phrase> storedPhrase(long long id) const;
+
+  std::wstring editorText() const;
+  void setEditorText(const std::wstring& phrase);
+  void focusEditor();
+  void setEditorFontSize(int points);
+  void fillNumberList(const std::vector<PhraseStore::Phrase>& phrases);
+  int entryOf(long long phraseId) const;
+  long long selectedPhraseId() const;
+  void showPhrase(const PhraseStore::Phrase& phrase);
+  void showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position);
+  void fillGroupChooser(const std::vector<PhraseStore::Group>& groups);
+  void chooseGroup(long long groupId);
+  long long chosenGroup() const;
+
+  void onNumberChosen();
+  void addPhrase();
+  void modifyPhrase();
+  void deletePhrase();
+  void clearEditor();
+  void importPhrases();
+  void exportPhrases();
+
+  std::wstring groupName(long long groupId) const;
+  std::optional<std::string> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
+  void addGroup();
+  void renameGroup();
+  void deleteGroup();
+
+  const std::wstring databasePath_;
+  HWND numberList_ = nullptr;
+  HWND add_ = nullptr;
+  HWND editor_ = nullptr;
+  HWND group_ = nullptr;
+  UniqueFont editorFont_;
+  int editorPoints_ = 0;
+  std::vector<long long> entryIds_;          // the phrase of each number entry
+  std::vector<PhraseStore::Group> groups_;  // the group of each chooser entry
+};

@@ -1,0 +1,15 @@
+#include "settings/pages/send_page.h"
+
+#include "settings/settings_ids.h"
+
+using namespace settings_ids;
+
+layout::Item SendPage::createControls() {
+  HWND box = addGroupBox(kSendBox, L"自动发送");
+  HWND enter = addCheckBox(kEnterRule, L"Enrer键");
+  HWND ctrlEnter = addCheckBox(kCtrlEnterRule, L"Ctrl+Enter键");
+  bindCheckBox(enter, PreferenceId::sendKey, static_cast<int>(SendKey::enter), static_cast<int>(SendKey::none));
+  bindCheckBox(ctrlEnter, PreferenceId::sendKey, static_cast<int>(SendKey::ctrlEnter), static_cast<int>(SendKey::none));
+  using namespace layout;
+  return column({group(box, column({cell(enter, 120, 20), cell(ctrlEnter, 120, 20)}))});
+}
