@@ -53,10 +53,12 @@ int main() {
     s.close();
   }
   NoEvents events;
+  PhraseLibrary library(store);  // read once, as the program's library is before the window opens
+  (void)library.rows();
   std::vector<double> open, page, dpi;
   for (int run = 0; run < kRuns; ++run) {
     const double start = nowMs();
-    auto settings = SettingsWindow::create(events, {store, folder, std::nullopt}, Preferences{});
+    auto settings = SettingsWindow::create(events, {library, folder, std::nullopt}, Preferences{});
     if (!settings) return 1;
     paintNow(settings->window());
     open.push_back(nowMs() - start);

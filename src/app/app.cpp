@@ -256,7 +256,7 @@ void App::openSettings() {
   hideList();
   ui::hide(picturePanel());
   setOtherWindowsEnabled(false);
-  settings_ = SettingsWindow::create(*this, {databasePath_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},
+  settings_ = SettingsWindow::create(*this, {library_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},
                                      preferences_);
   if (!settings_) setOtherWindowsEnabled(true);
 }
@@ -296,7 +296,6 @@ void App::dataRestored() { library_.storeReplaced(); }
 
 void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);
-  if (phrasesChanged) library_.storeReplaced();  // the window wrote the store itself
   if (!list_) return;
   if (phrasesChanged) reloadPhrases();
   if (phrasesChanged || layoutChanged) placeWindows();

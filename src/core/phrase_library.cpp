@@ -20,9 +20,9 @@ std::wstring asStored(const std::wstring& text) {
 
 PhraseLibrary::PhraseLibrary(std::wstring storePath) : storePath_(std::move(storePath)) {}
 
-bool PhraseLibrary::ensureStore() {
+bool PhraseLibrary::ensureStore(Seeds seeds) {
   if (files::exists(storePath_)) return true;
-  const bool created = createWithSeeds(storePath_);
+  const bool created = seeds == Seeds::yes ? createWithSeeds(storePath_) : PhraseStore::create(storePath_);
   if (!created) diagnostics::report(L"phrase library", L"the phrase store could not be created");
   changed(false);
   return created;
@@ -93,6 +93,14 @@ std::optional<PhraseLibrary::Phrase> PhraseLibrary::phrase(long long id) {
   const int at = indexOf(id);
   if (at < 0) return std::nullopt;
   return Phrase{id, entries_[static_cast<size_t>(at)].groupId, stored_.rows[static_cast<size_t>(at)].text};
+}
+
+std::vector<PhraseLibrary::Phrase> PhraseLibrary::phrases() {
+  if (!loaded_) load();
+  std::vector<Phrase> result;
+  result.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) result.push_back({entries_[i].id, entries_[i].groupId, stored_.rows[i].text});
+  return result;
 }
 
 std::vector<PhraseLibrary::Phrase> PhraseLibrary::phrasesOfGroup(long long groupId) {

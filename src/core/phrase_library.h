@@ -46,14 +46,16 @@ class PhraseLibrary {
     return order == Order::stored ? storedGeneration_ : generation_;
   }
 
-  // Creates the store with the seed phrases when there is no file (a first start).
-  bool ensureStore();
+  // Creates the store when there is no file: with the seed phrases on a first start, else empty.
+  enum class Seeds { yes, no };
+  bool ensureStore(Seeds seeds = Seeds::yes);
 
   // The rows in list order: groups in their order, each group's phrases in theirs; with most-used first the
   // most-sent lead, ties in list order. A store that cannot be read gives no rows.
   const PhraseRows& rows(Order order = Order::stored);
   const std::vector<Group>& groups();
   std::optional<Phrase> phrase(long long id);
+  std::vector<Phrase> phrases();  // in list order
   std::vector<Phrase> phrasesOfGroup(long long groupId);
 
   // Changes, each one transaction; false (or nothing) when the store did not take it.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/monitors.h"
+#include "core/phrase_library.h"
 #include "core/preferences.h"
 #include "core/window.h"
 #include "settings/pages/page.h"
@@ -33,7 +34,7 @@ class SettingsWindow final : public Window<SettingsWindow>, SettingsPage::Host {
   };
 
   struct Places {
-    std::wstring databasePath;
+    PhraseLibrary& library;  // the phrases page reads and changes the phrases through it
     std::wstring dataFolder;
     std::optional<MonitorArea> monitor;  // the window opens centred on it (the bar's); the primary when absent
   };

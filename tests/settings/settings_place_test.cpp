@@ -24,11 +24,12 @@ TEST(SettingsPlace, CentredOnTheGivenMonitorAtItsDpi) {
       {"150 % right of the primary", {{1920, 0, 4800, 1620}, 144}},
   };
   TempFolder folder;
+  PhraseLibrary library(folder.file(L"Tvl.edb"));
   NoEvents events;
   SIZE at96{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto settings = SettingsWindow::create(events, {folder.file(L"Tvl.edb"), folder.path(), c.monitor}, Preferences{});
+    auto settings = SettingsWindow::create(events, {library, folder.path(), c.monitor}, Preferences{});
     ASSERT_NE(settings, nullptr);
     RECT r{};
     GetWindowRect(settings->window(), &r);

@@ -70,7 +70,8 @@ class RecordingEvents final : public SettingsWindow::Events {
 class SettingsWindowTest : public ::testing::Test {
  protected:
   SettingsWindow* open() {
-    settings_ = SettingsWindow::create(events_, {databasePath_, folder_.path()}, preferences_);
+    library_ = std::make_unique<PhraseLibrary>(databasePath_);  // reads the store as the test left it
+    settings_ = SettingsWindow::create(events_, {*library_, folder_.path()}, preferences_);
     return settings_.get();
   }
   HWND window() const { return settings_ ? settings_->window() : nullptr; }
@@ -104,6 +105,7 @@ class SettingsWindowTest : public ::testing::Test {
   Preferences preferences_;
   RecordedMessages messages_;
   RecordingEvents events_;
+  std::unique_ptr<PhraseLibrary> library_;
   std::unique_ptr<SettingsWindow> settings_;
 };
 

@@ -117,34 +117,17 @@ bool PhrasesPage::onCommand(int id, int code) {
 // ---- The store ----
 
 PhrasesPage::StoreState PhrasesPage::readStore() const {
-  PhraseStore store;
-  StoreState state;
-  state.saved = store.open(databasePath_, true);
-  state.phrases = store.allPhrases();
-  state.groups = store.groups();
-  store.close();
-  return state;
+  return {true, library_.phrases(), library_.groups()};
 }
 
-// The change runs from open to close first; the page changes only once the store has saved it, so a store that
-// cannot be written never loses the text in the edit box.
-PhrasesPage::StoreState PhrasesPage::changeStore(const std::function<bool(PhraseStore&)>& change) const {
-  PhraseStore store;
-  StoreState state;
-  state.saved = store.open(databasePath_) && change(store);
-  state.phrases = store.allPhrases();
-  state.groups = store.groups();
-  state.saved = store.close() && state.saved;
-  return state;
+// The page changes only once the store has saved the change, so a store that cannot be written never loses the
+// text in the edit box.
+PhrasesPage::StoreState PhrasesPage::changeStore(const std::function<bool(PhraseLibrary&)>& change) const {
+  const bool saved = change(library_);
+  return {saved, library_.phrases(), library_.groups()};
 }
 
-std::optional<PhraseStore::Phrase> PhrasesPage::storedPhrase(long long id) const {
-  PhraseStore store;
-  if (!store.open(databasePath_, true)) return std::nullopt;
-  auto phrase = store.phrase(id);
-  store.close();
-  return phrase;
-}
+std::optional<PhraseLibrary::Phrase> PhrasesPage::storedPhrase(long long id) const { return library_.phrase(id); }
 
 // ---- The editor, the numbers and the group chooser ----
 
@@ -167,10 +150,10 @@ void PhrasesPage::showPreferences(const Preferences& now) {
 void PhrasesPage::onDpiChanged() { setEditorFontSize(host_.preferences().listFontSize); }
 
 // The numbers 1, 2, ... of every phrase in list order; the entries keep the phrases' ids.
-void PhrasesPage::fillNumberList(const std::vector<PhraseStore::Phrase>& phrases) {
+void PhrasesPage::fillNumberList(const std::vector<PhraseLibrary::Phrase>& phrases) {
   SendMessageW(numberList_, CB_RESETCONTENT, 0, 0);
   entryIds_.clear();
-  for (const PhraseStore::Phrase& phrase : phrases) {
+  for (const PhraseLibrary::Phrase& phrase : phrases) {
     entryIds_.push_back(phrase.id);
     const int n = static_cast<int>(entryIds_.size());
     addEntry(numberList_, text::decimal(n), n);
@@ -189,25 +172,25 @@ long long PhrasesPage::selectedPhraseId() const {
   return position >= 0 && static_cast<size_t>(position) < entryIds_.size() ? entryIds_[static_cast<size_t>(position)] : 0;
 }
 
-void PhrasesPage::showPhrase(const PhraseStore::Phrase& phrase) {
-  setEditorText(text::fromUtf8(phrase.text));
+void PhrasesPage::showPhrase(const PhraseLibrary::Phrase& phrase) {
+  setEditorText(phrase.text);
   chooseGroup(phrase.groupId);
 }
 
 // The groups in their order; the chooser keeps naming the group it named when that group is still there,
 // else the default group.
-void PhrasesPage::fillGroupChooser(const std::vector<PhraseStore::Group>& groups) {
+void PhrasesPage::fillGroupChooser(const std::vector<PhraseLibrary::Group>& groups) {
   const long long kept = chosenGroup();
   SendMessageW(group_, CB_RESETCONTENT, 0, 0);
   groups_ = groups;
-  for (const PhraseStore::Group& group : groups_)
-    SendMessageW(group_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::fromUtf8(group.name).c_str()));
-  const bool keptThere = std::any_of(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == kept; });
+  for (const PhraseLibrary::Group& group : groups_)
+    SendMessageW(group_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group.name.c_str()));
+  const bool keptThere = std::any_of(groups_.begin(), groups_.end(), [&](const PhraseLibrary::Group& g) { return g.id == kept; });
   chooseGroup(keptThere ? kept : PhraseStore::kDefaultGroup);
 }
 
 void PhrasesPage::chooseGroup(long long groupId) {
-  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseLibrary::Group& g) { return g.id == groupId; });
   selectEntry(group_, at == groups_.end() ? -1 : static_cast<int>(at - groups_.begin()));
 }
 
@@ -219,7 +202,7 @@ long long PhrasesPage::chosenGroup() const {
 }
 
 // Fills the numbers from the phrases just read and shows the one at `position`, clamped like any selection.
-void PhrasesPage::showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position) {
+void PhrasesPage::showPhrases(const std::vector<PhraseLibrary::Phrase>& phrases, int position) {
   fillNumberList(phrases);
   selectEntry(numberList_, position);
   const int shown = selectedPosition(numberList_);
@@ -237,11 +220,10 @@ void PhrasesPage::showStoreFromStart() {
 }
 
 void PhrasesPage::showInitialState() {
-  if (files::exists(databasePath_)) {
+  if (library_.ensureStore(PhraseLibrary::Seeds::no))
     showStoreFromStart();
-  } else if (!PhraseStore::create(databasePath_)) {
+  else
     EnableWindow(add_, FALSE);
-  }
 }
 
 void PhrasesPage::pointAt(long long phraseId) {
@@ -275,8 +257,8 @@ void PhrasesPage::addPhrase() {
   }
   long long addedId = 0;
   const long long group = chosenGroup();
-  const StoreState after = changeStore([&](PhraseStore& store) {
-    addedId = store.appendPhrase(group, text::toUtf8(phrase)).value_or(0);
+  const StoreState after = changeStore([&](PhraseLibrary& library) {
+    addedId = library.add(group, phrase).value_or(0);
     return addedId != 0;
   });
   if (!after.saved) {
@@ -285,7 +267,7 @@ void PhrasesPage::addPhrase() {
     return;
   }
   const auto at = std::find_if(after.phrases.begin(), after.phrases.end(),
-                               [&](const PhraseStore::Phrase& p) { return p.id == addedId; });
+                               [&](const PhraseLibrary::Phrase& p) { return p.id == addedId; });
   showPhrases(after.phrases, static_cast<int>(at - after.phrases.begin()));
   showMessage(L"添加成功！", L"【添加】");
   focusEditor();
@@ -298,9 +280,9 @@ void PhrasesPage::modifyPhrase() {
     focusEditor();
     return;
   }
-  const std::string phrase = text::toUtf8(editorText());
+  const std::wstring phrase = editorText();
   const long long group = chosenGroup();
-  const StoreState after = changeStore([&](PhraseStore& store) { return store.modifyPhrase(id, phrase, group); });
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.modify(id, phrase, group); });
   focusEditor();
   if (!after.saved) {
     showMessage(kSaveFailed, L"【修改】", MB_OK | MB_ICONERROR);
@@ -320,7 +302,7 @@ void PhrasesPage::deletePhrase() {
     focusEditor();
     return;
   }
-  const StoreState after = changeStore([&](PhraseStore& store) { return store.deletePhrase(id); });
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.remove(id); });
   if (!after.saved) {
     focusEditor();
     showMessage(kSaveFailed, L"【删除】", MB_OK | MB_ICONERROR);
@@ -345,7 +327,8 @@ void PhrasesPage::importPhrases() {
   const int answer = showMessage(kImportQuestion, kImportTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer != IDYES && answer != IDNO) return;
   const auto mode = answer == IDYES ? PhraseStore::ImportMode::merge : PhraseStore::ImportMode::replace;
-  const auto outcome = phrase_transfer::importFile(databasePath_, *file, mode);
+  const auto outcome = phrase_transfer::importFile(library_.storePath(), *file, mode);
+  library_.storeReplaced();
   if (!outcome.ok) {
     showMessage(outcome.message, kImportTitle, MB_OK | MB_ICONWARNING);
     return;
@@ -358,19 +341,19 @@ void PhrasesPage::importPhrases() {
 void PhrasesPage::exportPhrases() {
   const auto file = phrase_transfer::transferDialogs.chooseExportFile(owner(), phrase_transfer::proposedExportPath());
   if (!file) return;
-  if (!phrase_transfer::exportFile(databasePath_, *file)) showMessage(kExportFailedText, kExportTitle, MB_OK | MB_ICONWARNING);
+  if (!phrase_transfer::exportFile(library_.storePath(), *file)) showMessage(kExportFailedText, kExportTitle, MB_OK | MB_ICONWARNING);
 }
 
 // ---- Groups ----
 
 std::wstring PhrasesPage::groupName(long long groupId) const {
-  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseStore::Group& g) { return g.id == groupId; });
-  return at == groups_.end() ? std::wstring() : text::fromUtf8(at->name);
+  const auto at = std::find_if(groups_.begin(), groups_.end(), [&](const PhraseLibrary::Group& g) { return g.id == groupId; });
+  return at == groups_.end() ? std::wstring() : at->name;
 }
 
 // The typed name trimmed, as the store keeps it; nothing, once the user has been told why, when it is
 // empty, the list's tab of every group, or the name of a group other than `renamed`.
-std::optional<std::string> PhrasesPage::acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title) {
+std::optional<std::wstring> PhrasesPage::acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title) {
   const std::wstring name = trimmed(typed);
   std::wstring refusal;
   if (name.empty()) {
@@ -378,10 +361,10 @@ std::optional<std::string> PhrasesPage::acceptableGroupName(const std::wstring& 
   } else if (name == kEveryGroupTab) {
     refusal = L"“全部”是短语列表里显示所有分组的标签，不能用作分组名称。";
   } else {
-    for (const PhraseStore::Group& group : groups_)
-      if (group.id != renamed && text::fromUtf8(group.name) == name) refusal = L"已有名为“" + name + L"”的分组，请换一个名称。";
+    for (const PhraseLibrary::Group& group : groups_)
+      if (group.id != renamed && group.name == name) refusal = L"已有名为“" + name + L"”的分组，请换一个名称。";
   }
-  if (refusal.empty()) return text::toUtf8(name);
+  if (refusal.empty()) return name;
   showMessage(refusal, title, MB_OK | MB_ICONWARNING);
   return std::nullopt;
 }
@@ -393,8 +376,8 @@ void PhrasesPage::addGroup() {
   const auto name = acceptableGroupName(*typed, 0, kTitle);
   if (!name) return;
   std::optional<long long> added;
-  const StoreState after = changeStore([&](PhraseStore& store) {
-    added = store.addGroup(*name);
+  const StoreState after = changeStore([&](PhraseLibrary& library) {
+    added = library.addGroup(*name);
     return added.has_value();
   });
   if (!after.saved) {
@@ -412,8 +395,8 @@ void PhrasesPage::renameGroup() {
   const auto typed = groupPrompts().askName(owner(), L"重命名分组", groupName(group));
   if (!typed) return;
   const auto name = acceptableGroupName(*typed, group, kTitle);
-  if (!name || *name == text::toUtf8(groupName(group))) return;
-  const StoreState after = changeStore([&](PhraseStore& store) { return store.renameGroup(group, *name); });
+  if (!name || *name == groupName(group)) return;
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.renameGroup(group, *name); });
   if (!after.saved) {
     showMessage(kSaveFailed, kTitle, MB_OK | MB_ICONERROR);
     return;
@@ -431,18 +414,17 @@ void PhrasesPage::deleteGroup() {
     return;
   }
   const std::wstring name = groupName(group);
-  long long held = 0;
-  for (const PhraseStore::Phrase& phrase : readStore().phrases) held += phrase.groupId == group ? 1 : 0;
+  const long long held = static_cast<long long>(library_.phrasesOfGroup(group).size());
   std::optional<long long> moveTo;
   if (held == 0) {
     if (showMessage(L"确定删除分组“" + name + L"”吗？", kTitle, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   } else {
     std::vector<long long> others;
     std::vector<std::wstring> otherNames;
-    for (const PhraseStore::Group& g : groups_) {
+    for (const PhraseLibrary::Group& g : groups_) {
       if (g.id == group) continue;
       others.push_back(g.id);
-      otherNames.push_back(text::fromUtf8(g.name));
+      otherNames.push_back(g.name);
     }
     const std::wstring count = text::decimal(held);
     const group_prompts::PhrasesGo answer = groupPrompts().askWherePhrasesGo(
@@ -455,7 +437,7 @@ void PhrasesPage::deleteGroup() {
   }
   const long long shown = selectedPhraseId();
   const int position = selectedPosition(numberList_);
-  const StoreState after = changeStore([&](PhraseStore& store) { return store.deleteGroup(group, moveTo); });
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.deleteGroup(group, moveTo); });
   if (!after.saved) {
     showMessage(kSaveFailed, kTitle, MB_OK | MB_ICONERROR);
     return;
@@ -463,7 +445,7 @@ void PhrasesPage::deleteGroup() {
   fillGroupChooser(after.groups);
   chooseGroup(moveTo.value_or(PhraseStore::kDefaultGroup));
   const bool shownKept =
-      std::any_of(after.phrases.begin(), after.phrases.end(), [&](const PhraseStore::Phrase& p) { return p.id == shown; });
+      std::any_of(after.phrases.begin(), after.phrases.end(), [&](const PhraseLibrary::Phrase& p) { return p.id == shown; });
   if (shownKept) {
     // The editor keeps what it holds, saved or not; only the phrase's number may have changed.
     fillNumberList(after.phrases);

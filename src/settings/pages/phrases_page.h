@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/handles.h"
-#include "core/phrase_store.h"
+#include "core/phrase_library.h"
 #include "settings/pages/page.h"
 
 // "短语": the phrase editor with the number of every phrase in list order, the groups' row, import and export,
-// and most-used first. The page reads and changes the phrase store through a few private functions only.
+// and most-used first. The page reads and changes the phrases through the library, in a few private functions.
 class PhrasesPage final : public SettingsPage {
  public:
-  PhrasesPage(Host& host, std::wstring databasePath) : SettingsPage(host), databasePath_(std::move(databasePath)) {}
+  PhrasesPage(Host& host, PhraseLibrary& library) : SettingsPage(host), library_(library) {}
   const wchar_t* title() const override { return L"短语"; }
 
   // The first phrase in the editor and the numbers of all; a missing store is created empty, and a store that
@@ -31,26 +31,26 @@ class PhrasesPage final : public SettingsPage {
   bool onCommand(int id, int code) override;
   void onDpiChanged() override;
 
-  // The store: each call opens it, does its work and closes it again.
+  // The phrases and groups as the library holds them, after a change when one is given.
   struct StoreState {
     bool saved = false;
-    std::vector<PhraseStore::Phrase> phrases;
-    std::vector<PhraseStore::Group> groups;
+    std::vector<PhraseLibrary::Phrase> phrases;
+    std::vector<PhraseLibrary::Group> groups;
   };
   StoreState readStore() const;
-  StoreState changeStore(const std::function<bool(PhraseStore&)>& change) const;
-  std::optional<PhraseStore::Phrase> storedPhrase(long long id) const;
+  StoreState changeStore(const std::function<bool(PhraseLibrary&)>& change) const;
+  std::optional<PhraseLibrary::Phrase> storedPhrase(long long id) const;
 
   std::wstring editorText() const;
   void setEditorText(const std::wstring& phrase);
   void focusEditor();
   void setEditorFontSize(int points);
-  void fillNumberList(const std::vector<PhraseStore::Phrase>& phrases);
+  void fillNumberList(const std::vector<PhraseLibrary::Phrase>& phrases);
   int entryOf(long long phraseId) const;
   long long selectedPhraseId() const;
-  void showPhrase(const PhraseStore::Phrase& phrase);
-  void showPhrases(const std::vector<PhraseStore::Phrase>& phrases, int position);
-  void fillGroupChooser(const std::vector<PhraseStore::Group>& groups);
+  void showPhrase(const PhraseLibrary::Phrase& phrase);
+  void showPhrases(const std::vector<PhraseLibrary::Phrase>& phrases, int position);
+  void fillGroupChooser(const std::vector<PhraseLibrary::Group>& groups);
   void chooseGroup(long long groupId);
   long long chosenGroup() const;
 
@@ -63,12 +63,12 @@ class PhrasesPage final : public SettingsPage {
   void exportPhrases();
 
   std::wstring groupName(long long groupId) const;
-  std::optional<std::string> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
+  std::optional<std::wstring> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
   void addGroup();
   void renameGroup();
   void deleteGroup();
 
-  const std::wstring databasePath_;
+  PhraseLibrary& library_;
   HWND numberList_ = nullptr;
   HWND add_ = nullptr;
   HWND editor_ = nullptr;
@@ -76,5 +76,5 @@ class PhrasesPage final : public SettingsPage {
   UniqueFont editorFont_;
   int editorPoints_ = 0;
   std::vector<long long> entryIds_;          // the phrase of each number entry
-  std::vector<PhraseStore::Group> groups_;  // the group of each chooser entry
+  std::vector<PhraseLibrary::Group> groups_;  // the group of each chooser entry
 };
