@@ -41,9 +41,13 @@ App::~App() {
 
 bool App::start() {
   if (!files::exists(dataFolder_)) {
-    if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) diagnostics::report(L"start", L"cannot create " + dataFolder_);
+    if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      diagnostics::report(L"start", L"cannot create " + dataFolder_, error);
+    }
     createWithSeeds(databasePath_);
   }
+  diagnostics::setLogFolder(dataFolder_);
   preferences_ = readPreferences(settingsPath_);
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, currentMonitors());
   bar_ = FloatBar::create(*this, savedBarPlace_);
@@ -68,11 +72,17 @@ void App::hotkeyPressed(int id) {
   if (id == hotkeyId_) toggleList();
 }
 
+// While the bar is dragged the list and the panel follow it; its place is written once, when it comes to rest.
+void App::barMoving(POINT) { placeWindows(); }
+
 // The place is written only when it changed, so the start's own placing writes nothing.
 void App::barMoved(POINT topLeft) {
   if (topLeft.x == savedBarPlace_.x && topLeft.y == savedBarPlace_.y) return;
   savedBarPlace_ = topLeft;
-  if (!writeBarPlace(settingsPath_, topLeft)) diagnostics::report(L"bar place", L"Tvl.ini could not be written");
+  if (!writeBarPlace(settingsPath_, topLeft)) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"bar place", L"Tvl.ini could not be written", error);
+  }
   placeWindows();
 }
 
@@ -352,10 +362,30 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
       reloadPhrases();
       break;
   }
-  if (!saved) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
+  if (!saved) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"preferences", L"Tvl.ini could not be written", error);
+  }
 }
 
-void App::dataRestored() {}
+// The data folder now holds a backup's files: the preferences, the phrases and the pictures are read from
+// it again and used at once. The bar stays where the user sees it.
+void App::dataRestored() {
+  preferences_ = readPreferences(settingsPath_);
+
+  applyPreferences();
+  reloadPhrases();
+  if (panel_) panel_->loadSlotPictures();
+  placeWindows();
+}
+
+void App::applyPreferences() {
+  if (preferences_.f4Enabled)
+    registerF4();
+  else
+    unregisterF4();
+  if (list_) list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
+}
 
 void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);

@@ -52,6 +52,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void pictureButtonClicked() override;
   void settingsRequested() override;
   void hotkeyPressed(int id) override;
+  void barMoving(POINT topLeft) override;
   void barMoved(POINT topLeft) override;
   void reminderDue() override;
   // PhraseList::Events
@@ -79,6 +80,7 @@ class App final : FloatBar::Events, PhraseList::Events, PicturePanel::Events, Se
   void hideList();
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
+  void applyPreferences();
   void bringStoreInLine();
   long long idOfRow(int row) const;
   void saveOrderById(const std::vector<std::wstring>& rows);
