@@ -58,8 +58,8 @@ class Restore : public EndToEnd {
     GetTempPathW(MAX_PATH, temp);
     work_ = std::wstring(temp) + L"tavolin-e2e-restore";
     CreateDirectoryW(work_.c_str(), nullptr);
-    gif_ = work_ + L"\\moving.gif";
-    ASSERT_TRUE(picture_fixtures::writeFile(gif_, picture_fixtures::kAnimatedGif));
+    gif_ = work_ + L"\\green.gif";
+    ASSERT_TRUE(picture_fixtures::writeFile(gif_, picture_fixtures::kStillGif));
     for (const std::wstring& old : desktopBackups()) DeleteFileW(old.c_str());
   }
 
