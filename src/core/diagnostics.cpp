@@ -77,4 +77,6 @@ void report(const wchar_t* where, const char* what, unsigned long error) {
   report(where, text::fromUtf8(what ? what : ""), error);
 }
 
+void report(const wchar_t* where, const std::string& what, unsigned long error) { report(where, text::fromUtf8(what), error); }
+
 }  // namespace diagnostics

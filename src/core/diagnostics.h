@@ -19,7 +19,8 @@ std::wstring logPath();  // the current log file; empty when there is none
 // `error`: a Windows error code, 0 when none applies. Callers take GetLastError() into a local first: building
 // the text may change it.
 void report(const wchar_t* where, const std::wstring& what, unsigned long error = 0);
-void report(const wchar_t* where, const char* what, unsigned long error = 0);
+void report(const wchar_t* where, const char* what, unsigned long error = 0);  // UTF-8
+void report(const wchar_t* where, const std::string& what, unsigned long error = 0);  // UTF-8
 
 struct LocalTime {
   int year, month, day, hour, minute, second, millisecond;

@@ -175,6 +175,7 @@ void FloatBar::onMouseMove() {
 }
 
 void FloatBar::onLeftButtonUp() {
+  if (!dragging_) return;
   endDrag();
   ReleaseCapture();
 }

@@ -88,7 +88,7 @@ ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& f
     outcome.line = read.errorLine;
     outcome.message = L"文件第 " + text::decimal(static_cast<long long>(read.errorLine)) + L" 行无法读取（" +
                       refusalReason(read.errorKind) + L"），未导入任何内容。";
-    diagnostics::report(L"import", ("line " + std::to_string(read.errorLine) + ": " + read.error).c_str());
+    diagnostics::report(L"import", "line " + std::to_string(read.errorLine) + ": " + read.error);
     return outcome;
   }
   PhraseStore store;

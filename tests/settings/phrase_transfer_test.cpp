@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <set>
 
+#include "core/diagnostics.h"
 #include "core/text.h"
 #include "support/temp_folder.h"
 
@@ -115,6 +116,17 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndC
       EXPECT_EQ(stored(), before);
     }
   }
+}
+
+// The reader's own (English) reason goes to the log, with the line but none of the file's text.
+TEST_F(PhraseTransferTest, ARefusedFileLeavesItsLineAndReasonInTheLog) {
+  writeBytes(file, kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"秘密\r\n"));
+  diagnostics::setLogFolder(folder.path());
+  EXPECT_FALSE(phrase_transfer::importFile(database, file, Mode::merge).ok);
+  diagnostics::setLogFolder(L"");
+  const std::string log = readBytes(folder.file(diagnostics::kLogName));
+  EXPECT_NE(log.find("[import] line 3: a quoted field is never closed"), std::string::npos) << log;
+  EXPECT_EQ(log.find(u8(L"秘密")), std::string::npos) << log;
 }
 
 // Each way a file can be refused has its own reason for the user, in Chinese: the only Latin letters are
