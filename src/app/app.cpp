@@ -41,9 +41,13 @@ App::~App() {
 
 bool App::start() {
   if (!files::exists(dataFolder_)) {
-    if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) diagnostics::report(L"start", L"cannot create " + dataFolder_);
+    if (!CreateDirectoryW(dataFolder_.c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      diagnostics::report(L"start", L"cannot create " + dataFolder_, error);
+    }
     library_.ensureStore();
   }
+  diagnostics::setLogFolder(dataFolder_);
   preferences_ = readPreferences(settingsPath_);
   savedBarPlace_ = barStartPlace(readBarPlace(settingsPath_), {FloatBar::kWidth, FloatBar::kHeight}, currentMonitors());
   bar_ = FloatBar::create(*this, savedBarPlace_);
@@ -68,11 +72,17 @@ void App::hotkeyPressed(int id) {
   if (id == hotkeyId_) toggleList();
 }
 
+// While the bar is dragged the list and the panel follow it; its place is written once, when it comes to rest.
+void App::barMoving(POINT) { placeWindows(); }
+
 // The place is written only when it changed, so the start's own placing writes nothing.
 void App::barMoved(POINT topLeft) {
   if (topLeft.x == savedBarPlace_.x && topLeft.y == savedBarPlace_.y) return;
   savedBarPlace_ = topLeft;
-  if (!writeBarPlace(settingsPath_, topLeft)) diagnostics::report(L"bar place", L"Tvl.ini could not be written");
+  if (!writeBarPlace(settingsPath_, topLeft)) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"bar place", L"Tvl.ini could not be written", error);
+  }
   placeWindows();
 }
 
@@ -270,7 +280,10 @@ void App::setOtherWindowsEnabled(bool enabled) {
 void App::preferenceChanged(SettingsWindow::Preference which, const Preferences& now) {
   using P = SettingsWindow::Preference;
   preferences_ = now;
-  if (!writePreference(settingsPath_, which, now)) diagnostics::report(L"preferences", L"Tvl.ini could not be written");
+  if (!writePreference(settingsPath_, which, now)) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"preferences", L"Tvl.ini could not be written", error);
+  }
   switch (which) {
     case P::f4:
       if (now.f4Enabled)
@@ -292,7 +305,24 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
   }
 }
 
-void App::dataRestored() { library_.storeReplaced(); }
+// The data folder now holds a backup's files: the preferences, the phrases and the pictures are read from
+// it again and used at once. The bar stays where the user sees it.
+void App::dataRestored() {
+  preferences_ = readPreferences(settingsPath_);
+  if (SettingsWindow* settings = this->settings()) settings->showPreferences(preferences_);
+  applyPreferences();
+  library_.storeReplaced();  // refills the list
+  if (panel_) panel_->loadSlotPictures();
+  placeWindows();
+}
+
+void App::applyPreferences() {
+  if (preferences_.f4Enabled)
+    registerF4();
+  else
+    unregisterF4();
+  if (list_) list_->setLayout(preferences_.listFontSize, preferences_.listWidthStep);
+}
 
 void App::settingsClosed(bool phrasesChanged, bool layoutChanged) {
   setOtherWindowsEnabled(true);

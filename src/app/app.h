@@ -57,6 +57,7 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void pictureButtonClicked() override;
   void settingsRequested() override;
   void hotkeyPressed(int id) override;
+  void barMoving(POINT topLeft) override;
   void barMoved(POINT topLeft) override;
   void reminderDue() override;
   // PhraseList::Events
@@ -85,6 +86,7 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void placeWindows();
   void setOtherWindowsEnabled(bool enabled);
   void fillList();
+  void applyPreferences();
   void bringStoreInLine();
   void saveOrder(const std::vector<long long>& ids);
   void registerF4();

@@ -210,7 +210,8 @@ bool migrateEarlierFormat(const std::wstring& path) {
   const auto contents = phrase_store_format::decode(*bytes);
   if (!contents || contents->fields.size() != 1) return false;
   if (!CopyFileW(path.c_str(), (path + L".v1").c_str(), FALSE)) {
-    diagnostics::report(L"store", L"cannot keep the earlier store as " + path + L".v1");
+    const DWORD error = GetLastError();
+    diagnostics::report(L"store", L"cannot keep the earlier store as " + path + L".v1", error);
     return false;
   }
   if (!buildStore(path, contents->records, true)) {
@@ -291,7 +292,8 @@ bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
   if (exec(db, "BEGIN IMMEDIATE") && work(db) && exec(db, "COMMIT")) return true;
   if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
   failed_ = true;
-  diagnostics::report(L"store", sqlite3_errmsg(db));
+  // The system's error code of the failed file access, when one failed.
+  diagnostics::report(L"store", sqlite3_errmsg(db), static_cast<unsigned long>(sqlite3_system_errno(db)));
   return false;
 }
 

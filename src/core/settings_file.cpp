@@ -1,5 +1,7 @@
 #include "core/settings_file.h"
 
+#include <atomic>
+
 #include "core/files.h"
 #include "core/portable/ini_text.h"
 #include "core/portable/number_text.h"
@@ -10,6 +12,8 @@ namespace {
 
 // The profile functions read values into a 10240-byte buffer.
 constexpr size_t kMaxValueBytes = 10239;
+
+std::atomic<unsigned long> gWrites{0};
 
 }  // namespace
 
@@ -23,9 +27,20 @@ std::wstring read(const std::wstring& path, const std::wstring& section, const s
 }
 
 bool write(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value) {
-  std::string before = files::readAll(path).value_or(std::string());
-  return files::replaceAtomically(path, ini_text::set(before, text::toGbk(section), text::toGbk(key), text::toGbk(value)));
+  return write(path, section, {{key, value}});
 }
+
+bool write(const std::wstring& path, const std::wstring& section,
+           const std::vector<std::pair<std::wstring, std::wstring>>& keysAndValues) {
+  std::string bytes = files::readAll(path).value_or(std::string());
+  for (const auto& [key, value] : keysAndValues)
+    bytes = ini_text::set(bytes, text::toGbk(section), text::toGbk(key), text::toGbk(value));
+  if (!files::replaceAtomically(path, bytes)) return false;
+  ++gWrites;
+  return true;
+}
+
+unsigned long writeCount() { return gWrites; }
 
 int readInteger(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback) {
   return number_text::truncateToInt(static_cast<double>(number_text::leadingInteger(text::toGbk(read(path, section, key, fallback)))));

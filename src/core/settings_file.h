@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 // A private-profile (INI) file whose section names, keys and values are code page 936 bytes, as the
 // program's existing files hold them. Used for "Tvl.ini" and the picture folder's "Picture.ini".
@@ -12,6 +14,12 @@ std::wstring read(const std::wstring& path, const std::wstring& section, const s
 // Stores one key, creating the file and the section when missing; false when the file could not be
 // written (the former file is then unchanged).
 bool write(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value);
+// Stores several keys of one section in one write of the file: all of them or none.
+bool write(const std::wstring& path, const std::wstring& section,
+           const std::vector<std::pair<std::wstring, std::wstring>>& keysAndValues);
+
+// How many writes this process has made (successful ones, to any file): tests count what an action writes.
+unsigned long writeCount();
 
 // The stored text read as an integer (its leading integer, else 0) or as a number (its leading number with an optional fraction, else 0).
 int readInteger(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback);

@@ -21,8 +21,7 @@ std::optional<POINT> readBarPlace(const std::wstring& ini) {
 }
 
 bool writeBarPlace(const std::wstring& ini, POINT topLeft) {
-  return SettingsFile::write(ini, kSection, L"X坐标", text::decimal(topLeft.y)) &&
-         SettingsFile::write(ini, kSection, L"Y坐标", text::decimal(topLeft.x));
+  return SettingsFile::write(ini, kSection, {{L"X坐标", text::decimal(topLeft.y)}, {L"Y坐标", text::decimal(topLeft.x)}});
 }
 
 POINT barStartPlace(const std::optional<POINT>& stored, SIZE bar, const std::vector<MonitorArea>& monitors) {

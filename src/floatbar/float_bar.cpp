@@ -97,7 +97,7 @@ LRESULT FloatBar::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       onLeftButtonUp();
       return 0;
     case WM_CAPTURECHANGED:
-      dragging_ = false;
+      endDrag();
       return 0;
     case WM_HOTKEY:
       events_.hotkeyPressed(static_cast<int>(wParam));
@@ -162,6 +162,7 @@ void FloatBar::onCommand(int id) {
 // The bar is dragged by its own capture loop rather than the system's move loop, which would activate it.
 void FloatBar::onLeftButtonDown(POINT at) {
   dragging_ = true;
+  movedInDrag_ = false;
   grab_ = at;
   SetCapture(window_);
 }
@@ -175,8 +176,18 @@ void FloatBar::onMouseMove() {
 
 void FloatBar::onLeftButtonUp() {
   if (!dragging_) return;
-  dragging_ = false;
+  endDrag();
   ReleaseCapture();
+}
+
+// A drag reports its place once, at its end (the button released or the capture taken away): the moves
+// before it are only followed.
+void FloatBar::endDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (!movedInDrag_) return;
+  const RECT r = rect();
+  events_.barMoved({r.left, r.top});
 }
 
 void FloatBar::remindAfter(UINT delayMs) {
@@ -191,5 +202,10 @@ void FloatBar::onTimer(UINT_PTR id) {
 
 void FloatBar::onMove() {
   const RECT r = rect();
-  events_.barMoved({r.left, r.top});
+  if (dragging_) {
+    movedInDrag_ = true;
+    events_.barMoving({r.left, r.top});
+  } else {
+    events_.barMoved({r.left, r.top});
+  }
 }

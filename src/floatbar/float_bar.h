@@ -23,7 +23,8 @@ class FloatBar final : public Window<FloatBar> {
     virtual void pictureButtonClicked() = 0;
     virtual void settingsRequested() = 0;  // a right click
     virtual void hotkeyPressed(int id) = 0;
-    virtual void barMoved(POINT topLeft) = 0;
+    virtual void barMoving(POINT topLeft) = 0;  // dragged there; the drag goes on
+    virtual void barMoved(POINT topLeft) = 0;   // came to rest there: a drag ended, or moved other than by a drag
     virtual void reminderDue() = 0;  // the time given to remindAfter has passed
 
    protected:
@@ -49,6 +50,7 @@ class FloatBar final : public Window<FloatBar> {
   void onLeftButtonDown(POINT at);
   void onMouseMove();
   void onLeftButtonUp();
+  void endDrag();
   void onMove();
   void onTimer(UINT_PTR id);
   void onDpiChanged(UINT dpi, const RECT& suggested);
@@ -58,5 +60,6 @@ class FloatBar final : public Window<FloatBar> {
   UINT dpi_ = 96;
   UniqueFont listButtonFont_;
   bool dragging_ = false;
+  bool movedInDrag_ = false;
   POINT grab_{};  // pointer position inside the bar when the drag began
 };

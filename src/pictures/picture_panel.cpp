@@ -282,13 +282,13 @@ void PicturePanel::chooseSlotPicture(PictureSlot slot) {
   if (filled && !record.empty()) events_.pictureChosen(record);
 }
 
+// Every slot as its record says now, the empty ones too: after a restore the records may name other files.
 void PicturePanel::loadSlotPictures() {
   for (PictureSlot slot = 1; slot <= kPictureSlotCount; ++slot) {
-    const std::wstring path = slotRecord(slot);
-    if (path.empty()) continue;
-    if (!files::exists(path)) {
+    std::wstring path = slotRecord(slot);
+    if (!path.empty() && !files::exists(path)) {
       writeSlotRecord(slot, L"");
-      continue;
+      path.clear();
     }
     showSlot(slot, path);
   }

@@ -59,7 +59,8 @@ class PicturePanel final : public Window<PicturePanel> {
   // told why (see setPictureMessage).
   void replaceSlotPicture(PictureSlot slot);
   void clearSlot(PictureSlot slot);
-  // Shows what the records name; a record whose file is gone is emptied.
+  // Shows what the records name now (a slot without a record shows empty); a record whose file is gone is
+  // emptied.
   void loadSlotPictures();
 
  private:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/text.h"
 #include "pictures/image_decode.h"
 #include "send/send_pipeline.h"
@@ -130,5 +131,10 @@ std::optional<ClipboardContent> pictureContent(const std::wstring& picturePath) 
 
 bool sendPicture(const std::wstring& picturePath, SendKey key) {
   std::optional<ClipboardContent> content = pictureContent(picturePath);
-  return content && sendContent(std::move(*content), key);
+  if (!content) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"send", L"the picture could not be read: " + picturePath, error);
+    return false;
+  }
+  return sendContent(std::move(*content), key);
 }

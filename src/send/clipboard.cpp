@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/handles.h"
 #include "core/ui.h"
 
@@ -23,7 +24,8 @@ struct Promise {
 Promise gPromise;
 unsigned gGeneration = 0;
 
-void report(const std::wstring& what) { OutputDebugStringW((L"Tavolin clipboard: " + what + L"\n").c_str()); }
+// Taken first: building the text may change the thread's last error.
+void report(const std::wstring& what, DWORD error = GetLastError()) { diagnostics::report(L"clipboard", what, error); }
 
 // Called with the clipboard open (by the reader, or by us when rendering everything).
 void renderPromised(UINT format) {
@@ -65,9 +67,9 @@ LRESULT CALLBACK clipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     }
   } catch (const std::exception& e) {
-    report(L"exception in the clipboard owner: " + std::wstring(e.what(), e.what() + std::strlen(e.what())));
+    report(L"exception in the clipboard owner: " + std::wstring(e.what(), e.what() + std::strlen(e.what())), 0);
   } catch (...) {
-    report(L"unknown exception in the clipboard owner");
+    report(L"unknown exception in the clipboard owner", 0);
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/diagnostics.h"
 #include "core/handles.h"
 
 namespace {
@@ -310,8 +311,9 @@ bool ClipboardSnapshot::save() {
 bool ClipboardSnapshot::restore() const {
   const auto formats = formats_ ? formats_ : std::make_shared<const Formats>();
   const bool promised = promiseOnClipboard(contentOf(formats));
+  const DWORD error = promised ? 0 : GetLastError();
   gHeld = {formats, promised ? nullptr : formats, promiseGeneration()};
-  if (!promised) OutputDebugStringW(L"Tavolin clipboard: the user's clipboard could not be given back yet\n");
+  if (!promised) diagnostics::report(L"clipboard", L"the user's clipboard could not be given back yet", error);
   return promised;
 }
 

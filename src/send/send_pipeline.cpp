@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "core/diagnostics.h"
 #include "core/handles.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -47,7 +48,11 @@ bool sendContent(ClipboardContent content, SendKey key) {
   const bool outermost = gSendDepth == 0;
   ClipboardSnapshot snapshot;
   if (outermost) {
-    if (!snapshot.save()) return false;
+    if (!snapshot.save()) {
+      const DWORD error = GetLastError();
+      diagnostics::report(L"send", L"the user's clipboard could not be saved; nothing was pasted", error);
+      return false;
+    }
   } else {
     // The outer send keeps the user's clipboard; its target may still have its content to read.
     waitForPromisedRead(promiseReadWaitMs);
@@ -55,6 +60,8 @@ bool sendContent(ClipboardContent content, SendKey key) {
   const SendUnderWay underWay;
   const DWORD before = GetClipboardSequenceNumber();
   if (!promiseOnClipboard(std::move(content))) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"send", L"the content could not be put on the clipboard; nothing was pasted", error);
     // Emptied but not filled: the user's contents go back (a nested send leaves that to the outer one).
     if (outermost && GetClipboardSequenceNumber() != before) snapshot.restore();
     return false;

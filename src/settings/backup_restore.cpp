@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/phrase_store.h"
 #include "core/shell_folders.h"
@@ -108,13 +109,15 @@ enum class RestoreResult { restored, damaged, busy };
 RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring& dataFolder) {
   const auto fresh = createSibling(dataFolder, L".restore-");
   if (!fresh) return RestoreResult::busy;
-  if (zipExtract(archive, *fresh) != 1) {
+  if (std::string reason; zipExtract(archive, *fresh, &reason) != 1) {
+    diagnostics::report(L"restore", "the archive was refused: " + reason);
     removeTree(*fresh);
     return RestoreResult::damaged;
   }
   // Holding the store open also keeps any other access from the files while the folders change places.
   PhraseStore store;
   if (!store.open(*fresh + L"\\Tvl.edb", true)) {
+    diagnostics::report(L"restore", L"the archive holds no phrase store this program reads");
     removeTree(*fresh);
     return RestoreResult::damaged;
   }
@@ -125,8 +128,10 @@ RestoreResult replaceDataFolder(const std::wstring& archive, const std::wstring&
     swapped = MoveFileW(fresh->c_str(), dataFolder.c_str());
     if (!swapped && hadData) MoveFileW(aside->c_str(), dataFolder.c_str());
   }
+  const DWORD error = swapped ? 0 : GetLastError();
   store.close();
   if (!swapped) {
+    diagnostics::report(L"restore", L"the data folder could not be exchanged", error);
     removeTree(*fresh);
     return RestoreResult::busy;
   }
@@ -176,6 +181,10 @@ bool backupDataTo(HWND owner, const BackupPlaces& places, const SYSTEMTIME& now)
   const bool ok = zipCompress(places.dataFolder, firstName) == 1 && MoveFileW(firstName.c_str(), dataArchive.c_str()) &&
                   CopyFileW(places.programPath.c_str(), (work + L"\\塔沃林.exe").c_str(), FALSE) &&
                   zipCompress(work, places.desktopFolder + L"塔沃备份" + backupStamp(now) + L".zip") == 1;
+  if (!ok) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"backup", L"the backup could not be made", error);
+  }
   removeTree(work);
   backupDialogs.showMessage(owner, ok ? kBackupDoneText : kBackupFailedText, kBackupTitle);
   return ok;

@@ -6,6 +6,7 @@
 
 #include <commdlg.h>
 
+#include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/shell_folders.h"
 #include "settings/backup_restore.h"
@@ -59,6 +60,22 @@ TransferDialogs transferDialogs{chooseImportWithDialog, chooseExportWithDialog};
 
 std::wstring proposedExportPath() { return shell_folders::desktop() + L"快捷文字.csv"; }
 
+std::wstring refusalReason(csv_phrases::ReadError error) {
+  using E = csv_phrases::ReadError;
+  switch (error) {
+    case E::none: return L"";
+    case E::utf16: return L"文件是 UTF-16 编码，请另存为“CSV UTF-8”或“CSV”格式";
+    case E::badUtf8AfterBom: return L"文件标明为 UTF-8 编码，却含有不是 UTF-8 的字节";
+    case E::neitherUtf8NorGbk: return L"含有既不是 UTF-8 也不是 GBK 编码的字节";
+    case E::quoteInsideField: return L"不以引号开头的内容中出现了引号";
+    case E::unclosedQuote: return L"以引号开头的内容没有结束的引号";
+    case E::textAfterClosingQuote: return L"结束的引号后面还有文字";
+    case E::tooManyColumns: return L"多于两列";
+    case E::noContentColumn: return L"缺少内容列";
+  }
+  return L"";
+}
+
 ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode) {
   ImportOutcome outcome;
   const auto bytes = files::readAll(filePath);
@@ -70,7 +87,8 @@ ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& f
   if (!read.ok) {
     outcome.line = read.errorLine;
     outcome.message = L"文件第 " + text::decimal(static_cast<long long>(read.errorLine)) + L" 行无法读取（" +
-                      text::fromUtf8(read.error) + L"），未导入任何内容。";
+                      refusalReason(read.errorKind) + L"），未导入任何内容。";
+    diagnostics::report(L"import", "line " + std::to_string(read.errorLine) + ": " + read.error);
     return outcome;
   }
   PhraseStore store;

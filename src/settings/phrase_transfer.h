@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/phrase_store.h"
+#include "core/portable/csv_phrases.h"
 
 // Import into and export out of the phrase store through the csv module: a CSV file as Excel writes it or a
 // plain text file, one phrase per line.
@@ -19,6 +20,9 @@ struct ImportOutcome {
 
 // One change: a file that cannot be read, or a store that cannot be written, changes nothing.
 ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode);
+
+// Why a file was refused, as the user is told it (the English reason goes to the log).
+std::wstring refusalReason(csv_phrases::ReadError error);
 
 // UTF-8 with a byte order mark, so that Excel shows the Chinese; false when the file could not be written.
 bool exportFile(const std::wstring& databasePath, const std::wstring& filePath);

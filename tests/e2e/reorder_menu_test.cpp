@@ -5,9 +5,9 @@
 #include "core/phrase_store.h"
 #include "core/text.h"
 #include "e2e/support/fixture.h"
-#include "settings/settings_ids.h"
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
+#include "settings/settings_ids.h"
 
 namespace e2e {
 namespace {
@@ -48,8 +48,9 @@ class ListMenu : public EndToEnd {
   // with its "修 改" button, answers the message that follows and closes the window with its close box.
   // The one place that knows how the settings window changes a phrase.
   bool changeFirstPhraseInSettings(HWND settings, const std::wstring& text) {
-    HWND editor = FindWindowExW(settings, nullptr, L"Edit", nullptr);
-    HWND modify = findChild(settings, L"Button", L"修 改");
+    if (!tavolin.showSettingsPage(settings, settings_pages::kPhrases)) return false;
+    HWND editor = findControl(settings, settings_ids::kEditor);
+    HWND modify = findControl(settings, settings_ids::kModify);
     if (!editor || !modify || !leftClick(centre(windowRect(editor)))) return false;
     SendMessageTimeoutW(editor, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 2000, nullptr);  // the typing replaces the phrase
     if (!xdotool(L"type --delay 20 '" + text + L"'") || !leftClick(centre(windowRect(modify)))) return false;

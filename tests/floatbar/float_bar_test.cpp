@@ -4,17 +4,30 @@
 
 #include <vector>
 
+#include "support/pointer_input.h"
+#include "support/wait.h"
+
 namespace {
 
 struct RecordedBarEvents : FloatBar::Events {
-  std::vector<POINT> moves;
+  std::vector<POINT> moving;  // places while dragged
+  std::vector<POINT> moves;   // places come to rest at
   void listButtonClicked() override {}
   void pictureButtonClicked() override {}
   void settingsRequested() override {}
   void hotkeyPressed(int) override {}
+  void barMoving(POINT topLeft) override { moving.push_back(topLeft); }
   void barMoved(POINT topLeft) override { moves.push_back(topLeft); }
   void reminderDue() override {}
 };
+
+bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+// A point on the bar's own surface, between its two buttons.
+POINT barSurface(const FloatBar& bar) {
+  const RECT r = bar.rect();
+  return {r.left + 97, r.top + 18};
+}
 
 RECT placeIn(HWND control, HWND parent) {
   RECT r;
@@ -89,6 +102,49 @@ TEST(FloatBarDpi, TheFrameIsDrawnAtTheScaledSize) {
   EXPECT_EQ(pixelAt(window, 192, 30), ink);
   EXPECT_EQ(pixelAt(window, 193, 30), ink);
   EXPECT_EQ(pixelAt(window, 194, 30), paper);
+}
+
+// A drag reports its moves as they happen and its place once, where the button is released; a click
+// without a move reports nothing, and a move that is no drag (the system's, a DPI change) is at rest at once.
+TEST(FloatBarDrag, ReportsTheRestingPlaceOnceWhenTheDragEnds) {
+  movePointerTo(kPointerAway);
+  RecordedBarEvents events;
+  std::unique_ptr<FloatBar> bar = FloatBar::create(events, {300, 200});
+  ASSERT_NE(bar, nullptr);
+  ShowWindow(bar->window(), SW_SHOWNOACTIVATE);
+  UpdateWindow(bar->window());
+  events.moves.clear();
+
+  const POINT start = barSurface(*bar);
+  movePointerTo(start);
+  pressLeft();
+  for (int step = 1; step <= 8; ++step) {
+    const LONG before = bar->rect().left;
+    movePointerTo({start.x + step * 15, start.y + step * 10});
+    pumpUntil([&] { return bar->rect().left != before; }, 3000);
+  }
+  EXPECT_EQ(events.moves.size(), 0u) << "reported at rest during the drag";
+  releaseLeft();
+  ASSERT_TRUE(pumpUntil([&] { return !events.moves.empty(); }, 3000)) << "the end of the drag was not reported";
+  pumpUntil([] { return false; }, 300);  // any late report would come now
+  EXPECT_GE(events.moving.size(), 2u);
+  ASSERT_EQ(events.moves.size(), 1u);
+  const RECT rest = bar->rect();
+  EXPECT_TRUE(events.moves[0] == (POINT{rest.left, rest.top})) << events.moves[0].x << "," << events.moves[0].y;
+  EXPECT_GT(rest.left, 300 + 100) << "the bar did not follow the pointer";
+  EXPECT_TRUE(events.moving.back() == events.moves[0]);
+
+  events.moving.clear(), events.moves.clear();
+  movePointerTo(barSurface(*bar));
+  clickLeft();
+  pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(events.moves.empty()) << "a click without a move was reported as a move";
+
+  SetWindowPos(bar->window(), nullptr, 350, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(events.moves.size(), 1u);
+  EXPECT_TRUE(events.moves[0] == (POINT{350, 250}));
+  EXPECT_TRUE(events.moving.empty());
+  movePointerTo(kPointerAway);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "core/diagnostics.h"
 #include "pictures/picture_send.h"
 #include "send/send_pipeline.h"
 #include "support/send_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -107,12 +109,15 @@ TEST_F(SendTest, SendsInARowGiveBackTheUsersDataNotOurs) {
   EXPECT_EQ(clipboardContents(), before);
 }
 
-// A send that cannot run leaves everything as it was: no key, no clipboard change. Each cause is staged
-// by an object that lasts for the send.
+// A send that cannot run leaves everything as it was: no key, no clipboard change, and a line in the log
+// that says why without the phrase. Each cause is staged by an object that lasts for the send.
+const std::wstring kSecretPhrase = L"密码是 hunter2";
+
 struct RefusedCase {
   const char* name;
   bool (*send)(const std::wstring& picture);
   std::shared_ptr<void> (*stage)();
+  const char* logged;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -126,13 +131,19 @@ std::shared_ptr<void> nothing() { return nullptr; }
 
 class RefusedSend : public SendTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedSend, ReturnsFalseAndTouchesNothing) {
+TEST_P(RefusedSend, ReturnsFalseTouchesNothingAndLeavesALine) {
   TempPictureFile picture;
+  TempFolder logFolder;
   const DWORD sequence = GetClipboardSequenceNumber();
   {
     const auto cause = GetParam().stage();
+    diagnostics::setLogFolder(logFolder.path());
     EXPECT_FALSE(GetParam().send(picture.path()));
+    diagnostics::setLogFolder(L"");
   }
+  const std::string log = readBytes(logFolder.file(diagnostics::kLogName));
+  EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+  EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
   ASSERT_TRUE(target.waitForEarlierKeys());
   EXPECT_TRUE(target.keys().empty());
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
@@ -143,18 +154,21 @@ TEST_P(RefusedSend, ReturnsFalseAndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, RefusedSend,
     ::testing::Values(
-        RefusedCase{"TextWhileTheClipboardIsHeldTooLong", [](const std::wstring&) { return sendText(L"x", SendKey::enter); },
-                    holdTheClipboard},
+        RefusedCase{"TextWhileTheClipboardIsHeldTooLong",
+                    [](const std::wstring&) { return sendText(kSecretPhrase, SendKey::enter); }, holdTheClipboard,
+                    "[send] the user's clipboard could not be saved; nothing was pasted (error "},
         RefusedCase{"PictureWhileTheClipboardIsHeldTooLong",
-                    [](const std::wstring& path) { return sendPicture(path, SendKey::enter); }, holdTheClipboard},
+                    [](const std::wstring& path) { return sendPicture(path, SendKey::enter); }, holdTheClipboard,
+                    "[send] the user's clipboard could not be saved"},
         RefusedCase{"PictureFileMissing",
-                    [](const std::wstring& path) { return sendPicture(path + L".missing", SendKey::enter); }, nothing},
+                    [](const std::wstring& path) { return sendPicture(path + L".missing", SendKey::enter); }, nothing,
+                    "[send] the picture could not be read: "},
         RefusedCase{"FileThatIsNoPicture",
                     [](const std::wstring&) {
-                      TempStore notAPicture{{L"a phrase store, not a picture"}};
+                      TempStore notAPicture{{kSecretPhrase}};
                       return sendPicture(notAPicture.path(), SendKey::enter);
                     },
-                    nothing}),
+                    nothing, "[send] the picture could not be read: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chat window on a thread of its own that is busy when the paste keys arrive, so it reads the

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <set>
+
+#include "core/diagnostics.h"
 #include "core/text.h"
 #include "support/temp_folder.h"
 
@@ -88,22 +94,56 @@ TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
   }
 }
 
-TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndChangesNothing) {
-  const std::pair<const char*, std::string> broken[] = {
-      {"bad quoting", kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"没有结束\r\n")},
-      {"bad encoding", std::string("a,b\r\nc,d\r\n\xFF\xFF,e\r\n")},
+TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndChangesNothing) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    csv_phrases::ReadError kind;
+  } broken[] = {
+      {"bad quoting", kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"没有结束\r\n"), csv_phrases::ReadError::unclosedQuote},
+      {"bad encoding", std::string("a,b\r\nc,d\r\n\xFF\xFF,e\r\n"), csv_phrases::ReadError::neitherUtf8NorGbk},
   };
   const Rows before = stored();
-  for (const auto& [name, bytes] : broken) {
-    SCOPED_TRACE(name);
-    writeBytes(file, bytes);
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.name);
+    writeBytes(file, c.bytes);
     for (Mode mode : {Mode::merge, Mode::replace}) {
       const auto outcome = phrase_transfer::importFile(database, file, mode);
       EXPECT_FALSE(outcome.ok);
       EXPECT_EQ(outcome.line, 3u);
-      EXPECT_NE(outcome.message.find(L"第 3 行"), std::wstring::npos);
+      EXPECT_EQ(text::toUtf8(outcome.message),
+                text::toUtf8(L"文件第 3 行无法读取（" + phrase_transfer::refusalReason(c.kind) + L"），未导入任何内容。"));
       EXPECT_EQ(stored(), before);
     }
+  }
+}
+
+// The reader's own (English) reason goes to the log, with the line but none of the file's text.
+TEST_F(PhraseTransferTest, ARefusedFileLeavesItsLineAndReasonInTheLog) {
+  writeBytes(file, kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"秘密\r\n"));
+  diagnostics::setLogFolder(folder.path());
+  EXPECT_FALSE(phrase_transfer::importFile(database, file, Mode::merge).ok);
+  diagnostics::setLogFolder(L"");
+  const std::string log = readBytes(folder.file(diagnostics::kLogName));
+  EXPECT_NE(log.find("[import] line 3: a quoted field is never closed"), std::string::npos) << log;
+  EXPECT_EQ(log.find(u8(L"秘密")), std::string::npos) << log;
+}
+
+// Each way a file can be refused has its own reason for the user, in Chinese: the only Latin letters are
+// the names of the encodings and the format.
+TEST(RefusalReason, EveryKindHasItsOwnChineseReason) {
+  std::set<std::wstring> seen;
+  for (const csv_phrases::ReadError kind : csv_phrases::kAllReadErrors) {
+    const std::wstring reason = phrase_transfer::refusalReason(kind);
+    SCOPED_TRACE(csv_phrases::describe(kind));
+    EXPECT_TRUE(seen.insert(reason).second) << "shared by two kinds: " << text::toUtf8(reason);
+    EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }))
+        << text::toUtf8(reason);
+    std::wstring latin = reason;
+    for (const wchar_t* name : {L"UTF-16", L"UTF-8", L"GBK", L"CSV"})
+      for (size_t at; (at = latin.find(name)) != std::wstring::npos;) latin.erase(at, wcslen(name));
+    EXPECT_TRUE(std::none_of(latin.begin(), latin.end(), [](wchar_t c) { return iswalpha(c) && c < 0x80; }))
+        << text::toUtf8(reason);
   }
 }
 

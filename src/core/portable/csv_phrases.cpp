@@ -45,10 +45,11 @@ size_t firstBadUtf8Line(std::string_view bytes) {
   return 0;
 }
 
-ReadResult failure(size_t line, std::string what) {
+ReadResult failure(size_t line, ReadError kind) {
   ReadResult result;
   result.errorLine = line;
-  result.error = std::move(what);
+  result.errorKind = kind;
+  result.error = describe(kind);
   return result;
 }
 
@@ -91,7 +92,7 @@ class Parser {
         if (!quoted(field)) return false;
       } else {
         while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
-          if (text_[at_] == '"') return fail("a quote inside a field that does not start with one");
+          if (text_[at_] == '"') return fail(ReadError::quoteInsideField);
           field += text_[at_++];
         }
       }
@@ -107,7 +108,7 @@ class Parser {
   }
 
   size_t errorLine() const { return errorLine_; }
-  const std::string& error() const { return error_; }
+  ReadError error() const { return error_; }
 
  private:
   bool quoted(std::string& field) {
@@ -116,7 +117,7 @@ class Parser {
     for (;;) {
       if (at_ >= text_.size()) {
         line_ = openedOn;
-        return fail("a quoted field is never closed");
+        return fail(ReadError::unclosedQuote);
       }
       const char c = text_[at_++];
       if (c == '"') {
@@ -126,7 +127,7 @@ class Parser {
           continue;
         }
         if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n')
-          return fail("text after the closing quote of a field");
+          return fail(ReadError::textAfterClosingQuote);
         return true;
       }
       if (c == '\n' || (c == '\r' && (at_ >= text_.size() || text_[at_] != '\n'))) ++line_;
@@ -134,7 +135,7 @@ class Parser {
     }
   }
 
-  bool fail(const char* what) {
+  bool fail(ReadError what) {
     errorLine_ = line_;
     error_ = what;
     return false;
@@ -144,7 +145,7 @@ class Parser {
   size_t at_ = 0;
   size_t line_ = 1;
   size_t errorLine_ = 0;
-  std::string error_;
+  ReadError error_ = ReadError::none;
 };
 
 bool startsWithHeader(std::string_view text) {
@@ -169,15 +170,15 @@ ReadResult readCsv(std::string_view text) {
   while (parser.next(fields, line)) {
     if (header) {  // checked by startsWithHeader
       header = false;
-      if (!allEmpty(fields, 2)) return failure(line, "more than two columns");
+      if (!allEmpty(fields, 2)) return failure(line, ReadError::tooManyColumns);
       continue;
     }
     if (fields.size() == 1 && fields[0].empty()) continue;  // an empty line
-    if (fields.size() < 2) return failure(line, "a row without the content column");
-    if (!allEmpty(fields, 2)) return failure(line, "more than two columns");
+    if (fields.size() < 2) return failure(line, ReadError::noContentColumn);
+    if (!allEmpty(fields, 2)) return failure(line, ReadError::tooManyColumns);
     result.rows.push_back({std::move(fields[0]), std::move(fields[1])});
   }
-  if (!parser.error().empty()) return failure(parser.errorLine(), parser.error());
+  if (parser.error() != ReadError::none) return failure(parser.errorLine(), parser.error());
   result.ok = true;
   result.layout = Layout::csv;
   return result;
@@ -216,6 +217,21 @@ void appendField(std::string& out, std::string_view field) {
 
 }  // namespace
 
+const char* describe(ReadError error) {
+  switch (error) {
+    case ReadError::none: return "";
+    case ReadError::utf16: return "UTF-16 text; save the file as CSV UTF-8 or CSV";
+    case ReadError::badUtf8AfterBom: return "bytes that are not UTF-8 in a file marked as UTF-8";
+    case ReadError::neitherUtf8NorGbk: return "bytes that are neither UTF-8 nor GBK";
+    case ReadError::quoteInsideField: return "a quote inside a field that does not start with one";
+    case ReadError::unclosedQuote: return "a quoted field is never closed";
+    case ReadError::textAfterClosingQuote: return "text after the closing quote of a field";
+    case ReadError::tooManyColumns: return "more than two columns";
+    case ReadError::noContentColumn: return "a row without the content column";
+  }
+  return "";
+}
+
 bool isValidUtf8(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     const size_t length = sequenceLength(bytes.substr(at));
@@ -227,14 +243,14 @@ bool isValidUtf8(std::string_view bytes) {
 
 ReadResult read(std::string_view bytes, const GbkToUtf8& fromGbk) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-    return failure(1, "UTF-16 text; save the file as CSV UTF-8 or CSV");
+    return failure(1, ReadError::utf16);
   Encoding encoding;
   std::string converted;
   std::string_view text;
   if (bytes.starts_with(kBom)) {
     encoding = Encoding::utf8WithBom;
     text = bytes.substr(kBom.size());
-    if (const size_t line = firstBadUtf8Line(text)) return failure(line, "bytes that are not UTF-8 in a file marked as UTF-8");
+    if (const size_t line = firstBadUtf8Line(text)) return failure(line, ReadError::badUtf8AfterBom);
   } else if (isValidUtf8(bytes)) {
     encoding = Encoding::utf8;
     text = bytes;
@@ -242,7 +258,7 @@ ReadResult read(std::string_view bytes, const GbkToUtf8& fromGbk) {
     encoding = Encoding::gbk;
     size_t badLine = 0;
     auto utf8 = gbkToUtf8(bytes, fromGbk, &badLine);
-    if (!utf8) return failure(badLine, "bytes that are neither UTF-8 nor GBK");
+    if (!utf8) return failure(badLine, ReadError::neitherUtf8NorGbk);
     converted = std::move(*utf8);
     text = converted;
   }

@@ -31,13 +31,34 @@ enum class Layout { csv, plainText };
 // Converts one line of GBK bytes (without its line break) to UTF-8; nothing when the bytes are not GBK.
 using GbkToUtf8 = std::function<std::optional<std::string>(std::string_view)>;
 
+// Why a file was refused.
+enum class ReadError {
+  none,
+  utf16,                // UTF-16 text, which Excel writes as "Unicode text"
+  badUtf8AfterBom,      // marked as UTF-8 but holding other bytes
+  neitherUtf8NorGbk,
+  quoteInsideField,     // a quote in a field that does not start with one
+  unclosedQuote,        // a quoted field that never ends
+  textAfterClosingQuote,
+  tooManyColumns,
+  noContentColumn,
+};
+inline constexpr ReadError kAllReadErrors[] = {ReadError::utf16,           ReadError::badUtf8AfterBom,
+                                               ReadError::neitherUtf8NorGbk, ReadError::quoteInsideField,
+                                               ReadError::unclosedQuote,   ReadError::textAfterClosingQuote,
+                                               ReadError::tooManyColumns,  ReadError::noContentColumn};
+
+// The reason in English, for the log.
+const char* describe(ReadError error);
+
 struct ReadResult {
   bool ok = false;
   std::vector<Row> rows;
   Encoding encoding = Encoding::utf8;
   Layout layout = Layout::csv;
   size_t errorLine = 0;  // 1-based line of the file where reading stopped, when not ok
-  std::string error;     // what was wrong there (English, for the log and the message)
+  ReadError errorKind = ReadError::none;  // what was wrong there
+  std::string error;     // the same in English, for the log
 };
 
 ReadResult read(std::string_view bytes, const GbkToUtf8& fromGbk);

@@ -80,30 +80,32 @@ struct BrokenCase {
   const char* name;
   std::string bytes;
   size_t line;
+  csv_phrases::ReadError kind;
 };
 
 class CsvRefuse : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(CsvRefuse, NamesTheLine) {
+TEST_P(CsvRefuse, NamesTheLineAndTheKind) {
   const BrokenCase& c = GetParam();
   const auto result = csv_phrases::read(c.bytes, fakeGbk);
   EXPECT_FALSE(result.ok);
   EXPECT_TRUE(result.rows.empty());
   EXPECT_EQ(result.errorLine, c.line) << result.error;
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(result.errorKind, c.kind) << result.error;
+  EXPECT_EQ(result.error, csv_phrases::describe(c.kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CsvRefuse,
     ::testing::Values(
-        BrokenCase{"QuoteNeverClosed", kHeader + "\r\na,1\r\nb,\"open\r\nstill open\r\n", 3},
-        BrokenCase{"TextAfterClosingQuote", kHeader + "\r\na,\"x\r\ny\"z\r\n", 3},
-        BrokenCase{"QuoteInsideUnquotedField", kHeader + "\r\na,1\r\na,b\"c\r\n", 3},
-        BrokenCase{"RowWithoutContent", kHeader + "\r\nonly\r\n", 2},
-        BrokenCase{"ThirdColumnFilled", kHeader + "\r\na,b,c\r\n", 2},
-        BrokenCase{"BadUtf8AfterBom", kBom + kHeader + "\r\na,1\r\nb,\xC3\x28\r\n", 3},
-        BrokenCase{"NeitherUtf8NorGbk", kGbkHeader + "\r\na," + kGbkHello + "\r\nb,\x81\x30\r\n", 3},
-        BrokenCase{"Utf16", "\xFF\xFE" + std::string("a\0b\0", 4), 1}),
+        BrokenCase{"QuoteNeverClosed", kHeader + "\r\na,1\r\nb,\"open\r\nstill open\r\n", 3, csv_phrases::ReadError::unclosedQuote},
+        BrokenCase{"TextAfterClosingQuote", kHeader + "\r\na,\"x\r\ny\"z\r\n", 3, csv_phrases::ReadError::textAfterClosingQuote},
+        BrokenCase{"QuoteInsideUnquotedField", kHeader + "\r\na,1\r\na,b\"c\r\n", 3, csv_phrases::ReadError::quoteInsideField},
+        BrokenCase{"RowWithoutContent", kHeader + "\r\nonly\r\n", 2, csv_phrases::ReadError::noContentColumn},
+        BrokenCase{"ThirdColumnFilled", kHeader + "\r\na,b,c\r\n", 2, csv_phrases::ReadError::tooManyColumns},
+        BrokenCase{"BadUtf8AfterBom", kBom + kHeader + "\r\na,1\r\nb,\xC3\x28\r\n", 3, csv_phrases::ReadError::badUtf8AfterBom},
+        BrokenCase{"NeitherUtf8NorGbk", kGbkHeader + "\r\na," + kGbkHello + "\r\nb,\x81\x30\r\n", 3, csv_phrases::ReadError::neitherUtf8NorGbk},
+        BrokenCase{"Utf16", "\xFF\xFE" + std::string("a\0b\0", 4), 1, csv_phrases::ReadError::utf16}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvUtf8, RefusesMalformedSequences) {
