@@ -124,21 +124,7 @@ void addKey(std::vector<INPUT>& events, BYTE key, DWORD flags) {
 }
 
 std::vector<INPUT> heldModifiersLifted() {
-  std::vector<INPUT> events;
-  bool menuKeyHeld = false;
-  for (BYTE key : kModifiers) {
-    if (GetAsyncKeyState(key) >= 0) continue;
-    if (key == VK_LMENU || key == VK_RMENU || key == VK_LWIN || key == VK_RWIN) menuKeyHeld = true;
-    addKey(events, key, KEYEVENTF_KEYUP);
-  }
-  if (menuKeyHeld) {
-    std::vector<INPUT> masked;
-    addKey(masked, kMaskKey, 0);
-    addKey(masked, kMaskKey, KEYEVENTF_KEYUP);
-    masked.insert(masked.end(), events.begin(), events.end());
-    return masked;
-  }
-  return events;
+  return modifierReleases([](BYTE key) { return GetAsyncKeyState(key) < 0; });
 }
 
 // One call, so that no key the user types can slip in between.
@@ -209,6 +195,22 @@ bool waitPumping(int interval, int unit) {
   }
   waitPumpingUntil(end);
   return true;
+}
+
+std::vector<INPUT> modifierReleases(const std::function<bool(BYTE key)>& isDown) {
+  std::vector<INPUT> events;
+  bool menuKeyHeld = false;
+  for (BYTE key : kModifiers) {
+    if (!isDown(key)) continue;
+    if (key == VK_LMENU || key == VK_RMENU || key == VK_LWIN || key == VK_RWIN) menuKeyHeld = true;
+    addKey(events, key, KEYEVENTF_KEYUP);
+  }
+  if (!menuKeyHeld) return events;
+  std::vector<INPUT> masked;
+  addKey(masked, kMaskKey, 0);
+  addKey(masked, kMaskKey, KEYEVENTF_KEYUP);
+  masked.insert(masked.end(), events.begin(), events.end());
+  return masked;
 }
 
 void pressChord(BYTE k1, BYTE k2, BYTE k3) {

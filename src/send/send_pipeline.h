@@ -1,7 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/preferences.h"
 #include "send/clipboard.h"
@@ -58,6 +60,10 @@ constexpr ULONG_PTR kOwnInputMark = 0x54564C4E;
 // Presses the keys as one chord: all down in order, then all up in the same order, after lifting the
 // modifier keys the user holds.
 void pressChord(BYTE k1, BYTE k2 = 0, BYTE k3 = 0);
+// The key releases that lift the modifier keys held (Shift, Ctrl, Alt, Win, left and right apart), as
+// `isDown` reports them. When Alt or Win is among them a key no keyboard has (0xE8) is pressed first, so
+// that lifting them does not open the target's menu or the Start menu.
+std::vector<INPUT> modifierReleases(const std::function<bool(BYTE key)>& isDown);
 // Presses and releases the key `times` times, after lifting the modifiers the user holds.
 void pressRepeatedly(BYTE key, size_t times);
 // Enter, Ctrl+Enter, or nothing.
