@@ -155,6 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"GenericCodesAreNotAsked", {VK_SHIFT, VK_CONTROL, VK_MENU}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rights decision itself is table-tested with levels as inputs (portable/rights_test); here the levels
+// are read from real tokens. Wine runs every process at one level, so a target above us cannot be staged.
+TEST(IntegrityLevel, IsReadFromOurTokenAndAnEqualTargetIsNoObstacle) {
+  const std::optional<unsigned long> own = integrityLevelOf(GetCurrentProcessId());
+  ASSERT_TRUE(own.has_value());
+  EXPECT_GE(*own, 0x1000ul);
+  EXPECT_EQ(integrityLevelOf(0xFFFFFFF0), std::nullopt) << "no such process";
+  TypingTarget target;
+  ASSERT_TRUE(target.isReady());
+  EXPECT_EQ(SendGuard::ofForeground().check(), SendOutcome::sent);
+}
+
 // A phrase's marks through the real send: the user's clipboard text at {剪贴板}, the caret back at
 // {光标} by Left presses, and no send key then.
 TEST_F(SendGuardTest, PhraseMarksUseTheSavedClipboardAndLeaveTheCaret) {
