@@ -114,11 +114,28 @@ constexpr BYTE kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, V
 // target's menu or the Start menu.
 constexpr BYTE kMaskKey = 0xE8;
 
+// Keys of the extended set: without the flag the system takes the arrows for the number pad's keys.
+bool isExtendedKey(BYTE key) {
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void addKey(std::vector<INPUT>& events, BYTE key, DWORD flags) {
   INPUT event{};
   event.type = INPUT_KEYBOARD;
   event.ki.wVk = key;
-  event.ki.dwFlags = flags;
+  event.ki.dwFlags = flags | (isExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
   event.ki.dwExtraInfo = kOwnInputMark;
   events.push_back(event);
 }
