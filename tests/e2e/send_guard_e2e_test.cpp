@@ -54,14 +54,15 @@ std::wstring textOfControl(HWND control) {
   return buffer;
 }
 
-// Shift pressed on the X side (as by the user's hand) and let go whatever the case did.
-class HeldShift {
+// A key pressed on the X side (as by the user's hand) and let go whatever the case did.
+class HeldKey {
  public:
-  HeldShift() : held_(xdotool(L"keydown shift")) {}
-  ~HeldShift() { xdotool(L"keyup shift"); }
+  explicit HeldKey(const std::wstring& name) : name_(name), held_(xdotool(L"keydown " + name)) {}
+  ~HeldKey() { xdotool(L"keyup " + name_); }
   bool held() const { return held_; }
 
  private:
+  std::wstring name_;
   bool held_;
 };
 
@@ -109,13 +110,24 @@ TEST_F(SendGuarded, APopUpThatTakesTheForegroundDuringTheSendGetsNoKey) {
   EXPECT_NE(tavolin.shownList(), nullptr) << "the list hid although nothing was sent";
 }
 
-TEST_F(SendGuarded, ShiftHeldAtTheClickStillSendsTheMessage) {
+struct HeldCase {
+  const char* name;
+  const wchar_t* xKey;
+  int vk;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldAtTheClick : public SendGuarded, public ::testing::WithParamInterface<HeldCase> {};
+
+// The stand-in sends on Enter alone, as chat programs do: Shift+Enter or Ctrl+Enter would only add a line.
+TEST_P(HeldAtTheClick, TheMessageIsStillSent) {
   ASSERT_NO_FATAL_FAILURE(startWith(L"--send-on-enter"));
   ASSERT_TRUE(tavolin.hoverRow(1));
   {
-    HeldShift shift;
-    ASSERT_TRUE(shift.held());
-    ASSERT_TRUE(waitUntil([] { return GetAsyncKeyState(VK_SHIFT) < 0; }, 5000)) << "Shift never went down";
+    HeldKey key(GetParam().xKey);
+    ASSERT_TRUE(key.held());
+    ASSERT_TRUE(waitUntil([] { return GetAsyncKeyState(GetParam().vk) < 0; }, 5000)) << "the key never went down";
     ASSERT_TRUE(leftClick(centre(tavolin.rowRect(1))));
     EXPECT_TRUE(waitUntil([&] { return logged(chat, mark_, "sent " + text::toUtf8(seedPhrases()[1])); }))
         << "chat text: " << text::toUtf8(chat.text()) << "\n"
@@ -125,6 +137,10 @@ TEST_F(SendGuarded, ShiftHeldAtTheClickStillSendsTheMessage) {
   EXPECT_TRUE(waitUntil([&] { return clipboardDifferences(before_, readClipboard()).empty(); }))
       << clipboardDifferences(before_, readClipboard());
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeldAtTheClick,
+                         ::testing::Values(HeldCase{"Shift", L"shift", VK_SHIFT}, HeldCase{"Ctrl", L"ctrl", VK_CONTROL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EditorCase {
   const char* name;
