@@ -2,7 +2,7 @@
 // alone, with a line of text and with a full-screen screenshot (the largest thing users commonly have)
 // on the user's clipboard. Each is measured twice: with the user's content copied afresh before every
 // send (the snapshot reads it), and with sends in a row (each takes over what the last one gave back).
-// At the end the screenshot is read back and compared with what was put, pixel for pixel.
+// The guard's own cost is measured apart. At the end the screenshot is read back and compared with what was put, pixel for pixel.
 #include <windows.h>
 
 #include <algorithm>
@@ -113,6 +113,13 @@ int main() {
   const Figures wait = measure([] {}, [] { waitPumping(40, 0); });
   std::printf("send_bench: waitPumping(40 ms) alone: median %.2f ms, p95 %.2f ms\n", wait.median, wait.p95);
   const auto nothing = [] {};
+  // What the guard adds to every send: recording the target (with its rights) and the two checks.
+  const Figures guard = measure(nothing, [] {
+    SendGuard g = SendGuard::ofForeground();
+    g.check();
+    g.check();
+  });
+  std::printf("send_bench: guard (record + 2 checks): median %.3f ms, p95 %.3f ms\n", guard.median, guard.p95);
   for (auto [name, fill] : {std::pair{"text", &putUserText}, std::pair{"screenshot 1920x1080", &putScreenshot}}) {
     bool allSent = true;
     const auto send = [&] { allSent = sendText(phrase, SendKey::enter) && allSent; };

@@ -33,6 +33,7 @@ App::App(std::wstring dataFolder)
 App::~App() {
   unregisterF4();
   settings_.reset();
+  notice_.reset();
   list_.reset();
   panel_.reset();
   bar_.reset();
@@ -163,12 +164,16 @@ void App::libraryChanged() {
 }
 
 void App::rowChosen(long long id) {
+  // Where the phrase is meant to go: the window in front at the click.
+  SendGuard guard = SendGuard::ofForeground();
   // The keys go back to the user's window before the paste presses any; a resident list stays unsearched
   // until its strip is clicked, so what the user types next lands in the chat.
   if (list_) list_->stopSearching();
   const std::optional<PhraseLibrary::Phrase> phrase = id != 0 ? library_.phrase(id) : std::nullopt;
   if (!phrase) return;
-  const bool sent = sendText(phrase->text, preferences_.sendKey);
+  const SendOutcome outcome = sendPhrase(phrase->text, preferences_.sendKey, guard);
+  noticeIfStopped(outcome);
+  const bool sent = outcome == SendOutcome::sent;
   if (sent) library_.countSend(id);  // with most-used first the list follows through libraryChanged
   if (sent && !preferences_.residentList) hideList();
 }
@@ -238,7 +243,22 @@ void App::hideRequested() { hideList(); }
 // ---- The picture panel ----
 
 void App::pictureChosen(const std::wstring& picturePath) {
-  if (sendPicture(picturePath, preferences_.sendKey) && !preferences_.residentList) ui::hide(picturePanel());
+  SendGuard guard = SendGuard::ofForeground();
+  std::optional<ClipboardContent> content = pictureContent(picturePath);
+  const SendOutcome outcome = content ? sendContent(std::move(*content), preferences_.sendKey, guard) : SendOutcome::refused;
+  noticeIfStopped(outcome);
+  if (outcome == SendOutcome::sent && !preferences_.residentList) ui::hide(picturePanel());
+}
+
+// A send stopped before it reached the wrong window, or because it could not reach the right one, says so
+// beside the bar; a refused clipboard is reported where it happened.
+void App::noticeIfStopped(SendOutcome outcome) {
+  const wchar_t* text = outcome == SendOutcome::windowChanged    ? L"发送已取消：窗口已切换"
+                        : outcome == SendOutcome::targetElevated ? L"发送失败：目标窗口以管理员身份运行"
+                                                                 : nullptr;
+  if (!text || !bar_) return;
+  if (!notice_) notice_ = NoticeWindow::create();
+  if (notice_) notice_->show(text, bar_->rect(), monitorOfBar(bar_->rect()));
 }
 
 void App::togglePicturePanel() {

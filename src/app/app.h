@@ -8,8 +8,10 @@
 #include "core/phrase_library.h"
 #include "core/preferences.h"
 #include "floatbar/float_bar.h"
+#include "floatbar/notice_window.h"
 #include "phraselist/phrase_list_window.h"
 #include "pictures/picture_panel.h"
+#include "send/send_guard.h"
 #include "settings/settings_window.h"
 
 // The one coordinator. It owns the preferences, the data paths and the windows, and it alone shows, hides,
@@ -94,6 +96,7 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void keepTopmostOrder();
   void raiseShownWindows();
   HWND picturePanel() const { return panel_ ? panel_->window() : nullptr; }
+  void noticeIfStopped(SendOutcome outcome);
 
   const std::wstring dataFolder_;
   const std::wstring settingsPath_;
@@ -110,4 +113,5 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;
   std::unique_ptr<SettingsWindow> settings_;
+  std::unique_ptr<NoticeWindow> notice_;  // made at the first send that is stopped
 };

@@ -5,6 +5,11 @@
 //   paste <format>:<size>:<hash> ...   (what the clipboard offered when Ctrl+V reached the edit box)
 // each followed by a tab and the system's tick count in milliseconds. A format is its registered name, or
 // its number for the predefined ones; the hash is FNV-1a (32 bits, hex) of its bytes.
+// Options after the place:
+//   --send-on-enter   Enter sends the message as chat programs do (logged "sent <escaped text>", the box is
+//                     emptied); Shift+Enter adds a line.
+//   --popup-on-paste  the first Ctrl+V also opens a second window that takes the foreground (a pop-up that
+//                     steals the focus); its keys are logged "popup keydown <vk>" / "popup keyup <vk>".
 #include <windows.h>
 #include <shellapi.h>
 
@@ -19,6 +24,10 @@ std::wstring gLogPath;
 HWND gEdit = nullptr;
 WNDPROC gEditProc = nullptr;
 bool gReady = false;
+bool gSendOnEnter = false;
+bool gPopupOnPaste = false;
+HWND gPopup = nullptr;
+WNDPROC gPopupEditProc = nullptr;
 
 std::string toUtf8(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -93,11 +102,42 @@ void logClipboardOffer() {
   logLine(line);
 }
 
+LRESULT CALLBACK popupEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) logLine("popup keydown " + std::to_string(wParam));
+  if (message == WM_KEYUP || message == WM_SYSKEYUP) logLine("popup keyup " + std::to_string(wParam));
+  return CallWindowProcW(gPopupEditProc, edit, message, wParam, lParam);
+}
+
+// Below the chat window, so the test can see both.
+void openPopup(HWND chat) {
+  RECT r{};
+  GetWindowRect(chat, &r);
+  gPopup = CreateWindowExW(0, L"STATIC", L"Chat pop-up", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.bottom + 10, 300, 120,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 280,
+                              80, gPopup, nullptr, GetModuleHandleW(nullptr), nullptr);
+  gPopupEditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(popupEditProc)));
+  SetForegroundWindow(gPopup);
+  SetFocus(edit);
+  logLine("popup");
+}
+
+bool isEnterThatSends(WPARAM key) {
+  return gSendOnEnter && key == VK_RETURN && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0;
+}
+
 LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       logLine("keydown " + std::to_string(wParam));
+      if (message == WM_KEYDOWN && wParam == 'V' && GetKeyState(VK_CONTROL) < 0 && gPopupOnPaste && !gPopup)
+        openPopup(GetParent(edit));
+      if (isEnterThatSends(wParam)) {
+        logLine("sent " + escaped(editText()));
+        SetWindowTextW(edit, L"");
+        return 0;
+      }
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -105,6 +145,7 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_CHAR:
       if (wParam == 0x16) logClipboardOffer();  // Ctrl+V: the edit box pastes next
+      if (wParam == L'\r' && isEnterThatSends(VK_RETURN)) return 0;  // sent on the key press
       break;
     case WM_KILLFOCUS:
       if (gReady) logLine("killfocus");
@@ -159,14 +200,19 @@ LRESULT CALLBACK chatProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-// Usage: chat_standin.exe LOGFILE [LEFT TOP WIDTH HEIGHT]
+// Usage: chat_standin.exe LOGFILE [LEFT TOP WIDTH HEIGHT] [--send-on-enter] [--popup-on-paste]
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv || argc < 2) return 2;
   gLogPath = argv[1];
   int place[4] = {100, 100, 600, 300};
-  for (int i = 0; i < 4 && i + 2 < argc; ++i) place[i] = _wtoi(argv[i + 2]);
+  for (int i = 2, n = 0; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--send-on-enter") gSendOnEnter = true;
+    else if (arg == L"--popup-on-paste") gPopupOnPaste = true;
+    else if (n < 4) place[n++] = _wtoi(arg.c_str());
+  }
   LocalFree(argv);
 
   WNDCLASSEXW wc{sizeof(wc)};

@@ -34,8 +34,9 @@ class ChatStandin {
   ChatStandin& operator=(const ChatStandin&) = delete;
   ~ChatStandin();
 
-  // Starts it and waits until it is the foreground window with its edit box focused.
-  bool start();
+  // Starts it and waits until it is the foreground window with its edit box focused; `options` are the
+  // stand-in's own (see chat_standin.cpp), e.g. L"--send-on-enter".
+  bool start(const std::wstring& options = L"");
   HWND window() const { return window_; }
   HWND edit() const { return edit_; }
   DWORD pid() const { return process_.pid(); }
