@@ -76,7 +76,7 @@ std::wstring refusalReason(csv_phrases::ReadError error) {
   return L"";
 }
 
-ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode) {
+ImportOutcome importFile(PhraseLibrary& library, const std::wstring& filePath, PhraseStore::ImportMode mode) {
   ImportOutcome outcome;
   const auto bytes = files::readAll(filePath);
   if (!bytes) {
@@ -91,30 +91,19 @@ ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& f
     diagnostics::report(L"import", "line " + std::to_string(read.errorLine) + ": " + read.error);
     return outcome;
   }
-  PhraseStore store;
-  size_t before = 0;
-  bool imported = store.open(databasePath);
-  if (imported) {
-    before = mode == PhraseStore::ImportMode::merge ? store.allPhrases().size() : 0;
-    imported = store.importRows(read.rows, mode);
-    if (imported) outcome.added = store.allPhrases().size() - before;
-  }
-  if (!store.close() || !imported) {
+  const size_t before = mode == PhraseStore::ImportMode::merge ? library.rows().rows.size() : 0;
+  if (!library.importRows(read.rows, mode)) {
     outcome.message = L"短语库无法写入，未导入任何内容。";
     return outcome;
   }
+  outcome.added = library.rows().rows.size() - before;
   outcome.ok = true;
   return outcome;
 }
 
-bool exportFile(const std::wstring& databasePath, const std::wstring& filePath) {
-  std::vector<csv_phrases::Row> rows;
-  {
-    PhraseStore store;
-    if (!store.open(databasePath, true)) return false;
-    rows = store.exportRows();
-  }
-  return files::replaceAtomically(filePath, csv_phrases::write(rows));
+bool exportFile(PhraseLibrary& library, const std::wstring& filePath) {
+  const std::optional<std::vector<csv_phrases::Row>> rows = library.exportRows();
+  return rows && files::replaceAtomically(filePath, csv_phrases::write(*rows));
 }
 
 }  // namespace phrase_transfer

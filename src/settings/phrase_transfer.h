@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/phrase_library.h"
 #include "core/phrase_store.h"
 #include "core/portable/csv_phrases.h"
 
@@ -19,13 +20,13 @@ struct ImportOutcome {
 };
 
 // One change: a file that cannot be read, or a store that cannot be written, changes nothing.
-ImportOutcome importFile(const std::wstring& databasePath, const std::wstring& filePath, PhraseStore::ImportMode mode);
+ImportOutcome importFile(PhraseLibrary& library, const std::wstring& filePath, PhraseStore::ImportMode mode);
 
 // Why a file was refused, as the user is told it (the English reason goes to the log).
 std::wstring refusalReason(csv_phrases::ReadError error);
 
 // UTF-8 with a byte order mark, so that Excel shows the Chinese; false when the file could not be written.
-bool exportFile(const std::wstring& databasePath, const std::wstring& filePath);
+bool exportFile(PhraseLibrary& library, const std::wstring& filePath);
 
 // The file dialogs, replaceable so that tests never wait for a person; nothing when cancelled.
 struct TransferDialogs {

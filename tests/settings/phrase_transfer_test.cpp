@@ -9,6 +9,7 @@
 
 #include "core/diagnostics.h"
 #include "core/text.h"
+#include "support/library_transfer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
     DeleteFileW(database.c_str());
     SetUp();  // a fresh store for each case
     writeBytes(file, c.bytes);
-    const auto outcome = phrase_transfer::importFile(database, file, c.mode);
+    const auto outcome = importInto(database, file, c.mode);
     ASSERT_TRUE(outcome.ok) << text::toUtf8(outcome.message);
     Rows expected = c.mode == Mode::merge ? before : Rows{};
     expected.insert(expected.end(), c.added.begin(), c.added.end());
@@ -108,7 +109,7 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndC
     SCOPED_TRACE(c.name);
     writeBytes(file, c.bytes);
     for (Mode mode : {Mode::merge, Mode::replace}) {
-      const auto outcome = phrase_transfer::importFile(database, file, mode);
+      const auto outcome = importInto(database, file, mode);
       EXPECT_FALSE(outcome.ok);
       EXPECT_EQ(outcome.line, 3u);
       EXPECT_EQ(text::toUtf8(outcome.message),
@@ -122,7 +123,7 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndC
 TEST_F(PhraseTransferTest, ARefusedFileLeavesItsLineAndReasonInTheLog) {
   writeBytes(file, kBom + u8(L"分组,内容\r\n售后,好\r\n售后,\"秘密\r\n"));
   diagnostics::setLogFolder(folder.path());
-  EXPECT_FALSE(phrase_transfer::importFile(database, file, Mode::merge).ok);
+  EXPECT_FALSE(importInto(database, file, Mode::merge).ok);
   diagnostics::setLogFolder(L"");
   const std::string log = readBytes(folder.file(diagnostics::kLogName));
   EXPECT_NE(log.find("[import] line 3: a quoted field is never closed"), std::string::npos) << log;
@@ -149,7 +150,7 @@ TEST(RefusalReason, EveryKindHasItsOwnChineseReason) {
 
 TEST_F(PhraseTransferTest, ExportThenImportGivesTheSamePhrasesGroupsAndOrder) {
   writeBytes(file, kBom + u8(L"分组,内容\r\n乙组,\"多\r\n行\"\r\n默认,一\r\n乙组,\"二, 逗号\"\r\n甲组,三\r\n"));
-  ASSERT_TRUE(phrase_transfer::importFile(database, file, Mode::replace).ok);
+  ASSERT_TRUE(importInto(database, file, Mode::replace).ok);
   {
     // Groups without phrases: one made empty in the middle, one new at the end.
     PhraseStore store;
@@ -163,9 +164,9 @@ TEST_F(PhraseTransferTest, ExportThenImportGivesTheSamePhrasesGroupsAndOrder) {
   ASSERT_EQ(before, (Rows{{u8(L"乙组"), u8(L"多\r\n行")}, {u8(L"乙组"), u8(L"二, 逗号")}, {kDefault, ""}, {u8(L"甲组"), u8(L"三")},
                           {u8(L"空组"), ""}}));
   const std::wstring exported = folder.file(L"快捷文字.csv");
-  ASSERT_TRUE(phrase_transfer::exportFile(database, exported));
+  ASSERT_TRUE(exportFrom(database, exported));
   EXPECT_TRUE(readBytes(exported).starts_with(kBom + u8(L"分组,内容"))) << "Excel needs the mark to read UTF-8";
-  ASSERT_TRUE(phrase_transfer::importFile(database, exported, Mode::replace).ok);
+  ASSERT_TRUE(importInto(database, exported, Mode::replace).ok);
   EXPECT_EQ(stored(), before);
   PhraseStore store;
   ASSERT_TRUE(store.open(database, true));

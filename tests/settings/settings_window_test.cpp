@@ -19,6 +19,7 @@
 #include "settings/backup_restore.h"
 #include "settings/phrase_transfer.h"
 #include "settings/settings_window.h"
+#include "support/library_transfer.h"
 #include "support/phrase_store_files.h"
 #include "support/settings_support.h"
 #include "support/store_write_lock.h"
@@ -989,7 +990,7 @@ TEST_F(TransferTest, ExportProposesTheDesktopAndWritesWhatImportReadsBack) {
   EXPECT_TRUE(gAsked.empty()) << "no message on success";
   EXPECT_TRUE(readBytes(file).starts_with("\xEF\xBB\xBF"));
   storePhrases({L"别的"});
-  EXPECT_TRUE(phrase_transfer::importFile(databasePath_, file, PhraseStore::ImportMode::replace).ok);
+  EXPECT_TRUE(importInto(databasePath_, file, PhraseStore::ImportMode::replace).ok);
   EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"您好", L"多\r\n行"}));
 }
 

@@ -327,8 +327,7 @@ void PhrasesPage::importPhrases() {
   const int answer = showMessage(kImportQuestion, kImportTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer != IDYES && answer != IDNO) return;
   const auto mode = answer == IDYES ? PhraseStore::ImportMode::merge : PhraseStore::ImportMode::replace;
-  const auto outcome = phrase_transfer::importFile(library_.storePath(), *file, mode);
-  library_.storeReplaced();
+  const auto outcome = phrase_transfer::importFile(library_, *file, mode);
   if (!outcome.ok) {
     showMessage(outcome.message, kImportTitle, MB_OK | MB_ICONWARNING);
     return;
@@ -341,7 +340,7 @@ void PhrasesPage::importPhrases() {
 void PhrasesPage::exportPhrases() {
   const auto file = phrase_transfer::transferDialogs.chooseExportFile(owner(), phrase_transfer::proposedExportPath());
   if (!file) return;
-  if (!phrase_transfer::exportFile(library_.storePath(), *file)) showMessage(kExportFailedText, kExportTitle, MB_OK | MB_ICONWARNING);
+  if (!phrase_transfer::exportFile(library_, *file)) showMessage(kExportFailedText, kExportTitle, MB_OK | MB_ICONWARNING);
 }
 
 // ---- Groups ----
