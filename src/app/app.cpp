@@ -326,12 +326,13 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
 }
 
 // The data folder now holds a backup's files: the preferences, the phrases and the pictures are read from
-// it again and used at once. The bar stays where the user sees it.
+// it again and used at once (the settings window had the library read the restored store). The bar stays where
+// the user sees it.
 void App::dataRestored() {
   preferences_ = readPreferences(settingsPath_);
   if (SettingsWindow* settings = this->settings()) settings->showPreferences(preferences_);
   applyPreferences();
-  library_.storeReplaced();  // refills the list
+  fillList();  // in the restored order: most-used first may have changed
   if (panel_) panel_->loadSlotPictures();
   placeWindows();
 }

@@ -234,6 +234,7 @@ void SettingsWindow::showPreferences(const Preferences& now) {
 
 // After a replaced data folder the phrase page shows the restored store.
 void SettingsWindow::dataRestored() {
+  places_.library.storeReplaced();
   phrases_->showStoreFromStart();
   phrasesChanged_ = true;
   events_.dataRestored();

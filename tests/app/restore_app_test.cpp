@@ -117,8 +117,12 @@ TEST_F(RestoreAppTest, PreferencesPhrasesAndPicturesComeFromTheRestoredFolderAtO
   EXPECT_TRUE(f4Free()) << "F4 is still registered although the restored preferences turn it off";
   EXPECT_EQ(shownRows(*app_->list()), (std::vector<std::wstring>{L"备份的一", L"备份的二", L"备份的三"}));
   EXPECT_FALSE(filled(*app_->panel(), 2)) << "slot 2 still shows the picture the restored folder does not have";
+  const settings_support::SettingsControls settings(app_->settings()->window());
+  EXPECT_EQ(settings.editorText(), L"备份的一") << "the phrase page shows the phrases before the restore";
+  EXPECT_EQ(settings.entries(settings_ids::kNumberList).size(), 3u);
+  EXPECT_TRUE(settings.ticked(settings_ids::kCtrlEnterRule)) << "the send page shows the send key before the restore";
 
-  settings_support::SettingsControls(app_->settings()->window()).close();
+  settings.close();
   ASSERT_TRUE(pumpUntil([&] { return app_->settings() == nullptr; }, 3000));
   app_->toggleList();
   ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(app_->list()->window()) != FALSE; }, 3000));
