@@ -74,9 +74,11 @@ template <typename Put>
 bool decodeLzw(std::span<const uint8_t> data, int minCodeSize, Put&& put) {
   const int clearCode = 1 << minCodeSize;
   const int endCode = clearCode + 1;
-  std::array<uint16_t, kMaxCodes> prefix{};
-  std::array<uint16_t, kMaxCodes> suffix{};
-  std::array<uint16_t, kMaxCodes> stack{};
+  // Left uninitialised: an entry is read only once written, and clearing 24 KB per frame would make a file
+  // of many tiny frames cost far more than its pixels.
+  std::array<uint16_t, kMaxCodes> prefix;
+  std::array<uint16_t, kMaxCodes> suffix;
+  std::array<uint16_t, kMaxCodes> stack;
   int codeSize = minCodeSize + 1;
   int nextCode = endCode + 1;
   int previous = -1;
@@ -186,29 +188,26 @@ struct FrameHeader {
   bool interlaced = false;
 };
 
-// Memory is counted in canvas-sized pixel buffers: the finished frames, the canvas the next one is drawn
-// on and the area a "restore previous" frame saved. Decode work is counted in pixels taken from the data,
-// those that fall outside the canvas included: a frame is decoded only up to its last pixel on the canvas.
+// Memory is counted in canvas-sized pixel buffers: the finished frames (when they are kept), the canvas the
+// next one is drawn on and the area a "restore previous" frame saved. Decode work is counted in pixels taken
+// from the data, those that fall outside the canvas included (a frame is decoded only up to its last pixel on
+// the canvas); finding that last pixel steps through every row of the frame, so a frame costs at least its
+// height, and at least one.
 class Animation {
  public:
-  Animation(std::span<const uint8_t> bytes, uint64_t maxPixels) : in_{bytes}, maxPixels_(maxPixels) {}
+  enum class Frames { Keep, Play };
+  Animation(std::span<const uint8_t> bytes, uint64_t maxPixels, Frames frames)
+      : in_{bytes}, maxPixels_(maxPixels), keepFrames_(frames == Frames::Keep) {}
 
   std::optional<DecodedImage> decode() {
     if (!readHeader()) return std::nullopt;
-    for (;;) {
-      const uint8_t introducer = in_.u8();
-      if (!in_.ok || introducer == 0x3B) break;  // trailer, or a file whose trailer is missing
-      bool ok = false;
-      if (introducer == 0x21) ok = readExtension();
-      else if (introducer == 0x2C) ok = readFrame();
-      if (!ok) break;
+    while (readNextFrame()) {
     }
     if (canvasHoldsFrame_) finishFrame(std::move(canvas_));
     if (result_.frames.empty()) return std::nullopt;
     return std::move(result_);
   }
 
- private:
   bool readHeader() {
     auto magic = in_.take(6);
     if (!in_.ok || magic[0] != 'G' || magic[1] != 'I' || magic[2] != 'F' || magic[3] != '8' ||
@@ -224,6 +223,22 @@ class Animation {
     return in_.ok;
   }
 
+  // Reads on to the next frame and draws it on the canvas, after undoing the one before as its disposal
+  // asks. False at the trailer, at damage, or at a frame past either bound.
+  bool readNextFrame() {
+    for (;;) {
+      const uint8_t introducer = in_.u8();
+      if (!in_.ok || introducer == 0x3B) return false;  // trailer, or a file whose trailer is missing
+      if (introducer == 0x2C) return readFrame();
+      if (introducer != 0x21 || !readExtension()) return false;
+    }
+  }
+
+  // The frame the last readNextFrame drew.
+  DecodedFrame canvasFrame() const { return DecodedFrame{width_, height_, canvas_, canvasDelayMs_}; }
+  uint64_t work() const { return decodedPixels_; }
+
+ private:
   bool readExtension() {
     const uint8_t label = in_.u8();
     if (label != 0xF9) return readSubBlocks(in_, nullptr);
@@ -246,7 +261,9 @@ class Animation {
     frame.height = in_.u16();
     const uint8_t flags = in_.u8();
     frame.interlaced = flags & 0x40;
-    const Palette palette = (flags & 0x80) ? readPalette(in_, 2 << (flags & 7)) : globalPalette_;
+    Palette local;
+    if (flags & 0x80) local = readPalette(in_, 2 << (flags & 7));
+    const Palette& palette = (flags & 0x80) ? local : globalPalette_;
     const int minCodeSize = in_.u8();
     std::vector<uint8_t> data;
     if (!in_.ok || minCodeSize < 1 || minCodeSize > kMaxMinCodeSize || !readSubBlocks(in_, &data)) return false;
@@ -261,9 +278,14 @@ class Animation {
     }
     const Rect area{std::min(frame.left, width_), std::min(frame.top, height_),
                     std::min(frame.left + frame.width, width_), std::min(frame.top + frame.height, height_)};
+    // Finding the frame's last pixel on the canvas walks all its rows, so a frame costs at least its
+    // height, and at least one: tall, empty frames end at the budget as full ones do.
+    const uint64_t rows = std::max(frame.height, 1);
+    if (rows > maxPixels_ - decodedPixels_) return false;
     const uint64_t work = pixelsToDecode(frame, area);
-    if (work > maxPixels_ - decodedPixels_) return false;
-    decodedPixels_ += work;
+    const uint64_t cost = std::max(work, rows);
+    if (cost > maxPixels_ - decodedPixels_) return false;
+    decodedPixels_ += cost;
 
     if (control.disposal == Disposal::Previous) saveArea(area);
     canvasHoldsFrame_ = true;
@@ -297,7 +319,7 @@ class Animation {
     if (canvasDisposal_ == Disposal::Previous && !areaSaved_) return false;
     const uint64_t held = (result_.frames.size() + 2) * canvasPixels() + saved_.size();
     if (held > maxPixels_) return false;
-    finishFrame(canvas_);
+    if (keepFrames_) finishFrame(canvas_);
     canvasHoldsFrame_ = false;
     if (canvasDisposal_ == Disposal::Background) fillArea(canvasArea_, nullptr);
     else if (canvasDisposal_ == Disposal::Previous) fillArea(canvasArea_, saved_.data());
@@ -374,6 +396,7 @@ class Animation {
 
   Cursor in_;
   uint64_t maxPixels_;
+  bool keepFrames_;
   int width_ = 0;
   int height_ = 0;
   Palette globalPalette_{};
@@ -393,8 +416,60 @@ class Animation {
 
 std::optional<DecodedImage> decodeGif(std::span<const uint8_t> bytes, uint64_t maxPixels) {
   try {
-    return Animation(bytes, maxPixels).decode();
+    return Animation(bytes, maxPixels, Animation::Frames::Keep).decode();
   } catch (const std::bad_alloc&) {
     return std::nullopt;
+  }
+}
+
+struct GifPlayback::Pass {
+  Animation animation;
+  size_t drawn = 0;
+};
+
+GifPlayback::GifPlayback(std::vector<uint8_t> bytes, uint64_t maxPixels)
+    : bytes_(std::move(bytes)), maxPixels_(maxPixels) {}
+
+GifPlayback::~GifPlayback() = default;
+
+std::unique_ptr<GifPlayback> GifPlayback::open(std::vector<uint8_t> bytes, uint64_t maxPixels) {
+  try {
+    std::unique_ptr<GifPlayback> playback(new GifPlayback(std::move(bytes), maxPixels));
+    // The frames that play are those one pass draws before it ends, as decodeGif keeps them.
+    if (!playback->startPass()) return nullptr;
+    size_t frames = 1;
+    while (playback->pass_->animation.readNextFrame()) ++frames;
+    playback->frameCount_ = frames;
+    if (!playback->startPass()) return nullptr;
+    return playback;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool GifPlayback::startPass() {
+  if (pass_) work_ += pass_->animation.work();
+  pass_.reset();
+  auto pass = std::make_unique<Pass>(Pass{Animation(bytes_, maxPixels_, Animation::Frames::Play)});
+  if (!pass->animation.readHeader() || !pass->animation.readNextFrame()) return false;
+  pass->drawn = 1;
+  pass_ = std::move(pass);
+  return true;
+}
+
+DecodedFrame GifPlayback::frame() const { return pass_ ? pass_->animation.canvasFrame() : DecodedFrame{}; }
+
+uint64_t GifPlayback::work() const { return work_ + (pass_ ? pass_->animation.work() : 0); }
+
+bool GifPlayback::advance() {
+  if (!pass_) return false;
+  try {
+    if (pass_->drawn < frameCount_ && pass_->animation.readNextFrame()) {
+      ++pass_->drawn;
+      return true;
+    }
+    return startPass();
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
