@@ -413,6 +413,7 @@ TEST(GifDecoder, PixelsDecodedOutsideTheCanvasCountAgainstTheBudget) {
   ASSERT_EQ(image->frames.size(), 2u);
   EXPECT_EQ(image->frames[1].pixels, std::vector<uint32_t>(50, kOpaque | kGreen));
   EXPECT_EQ(decodeGif(gif, 3 * 9801)->frames.size(), 3u);
+  EXPECT_EQ(decodeGif(gif, 2 * 9801 + 50)->frames.size(), 2u);  // room for the third frame's rows, not its pixels
 }
 
 TEST(GifDecoder, KeepsOnlyTheFramesThatFitThePixelBudget) {
