@@ -191,8 +191,7 @@ struct FrameHeader {
 // Memory is counted in canvas-sized pixel buffers: the finished frames (when they are kept), the canvas the
 // next one is drawn on and the area a "restore previous" frame saved. Decode work is counted in pixels taken
 // from the data, those that fall outside the canvas included (a frame is decoded only up to its last pixel on
-// the canvas); finding that last pixel steps through every row of the frame, so a frame costs at least its
-// height, and at least one.
+// the canvas); a frame costs at least its height, and at least one.
 class Animation {
  public:
   enum class Frames { Keep, Play };
@@ -278,8 +277,9 @@ class Animation {
     }
     const Rect area{std::min(frame.left, width_), std::min(frame.top, height_),
                     std::min(frame.left + frame.width, width_), std::min(frame.top + frame.height, height_)};
-    // Finding the frame's last pixel on the canvas walks all its rows, so a frame costs at least its
-    // height, and at least one: tall, empty frames end at the budget as full ones do.
+    // A frame costs at least its height, and at least one: a file of many tall frames with next to nothing
+    // on the canvas ends at the budget as one of full frames does, and so does the work each frame takes
+    // beyond its pixels (its header, colour table and code table).
     const uint64_t rows = std::max(frame.height, 1);
     if (rows > maxPixels_ - decodedPixels_) return false;
     const uint64_t work = pixelsToDecode(frame, area);
@@ -363,14 +363,25 @@ class Animation {
     }
   }
 
-  // Pixels to take from the data up to the frame's last one on the canvas; 0 when none is on it.
+  // Pixels to take from the data up to the frame's last one on the canvas; 0 when none is on it. Rows 0 to
+  // shownRows - 1 of the frame are on the canvas; the file holds the rows pass after pass, so the last of
+  // them in file order is in the last pass that has any, counted from the rows of the passes before.
   static uint64_t pixelsToDecode(const FrameHeader& frame, const Rect& area) {
     if (area.width() <= 0 || area.height() <= 0) return 0;
-    const int shownRows = area.height();  // rows 0 .. shownRows - 1 of the frame are on the canvas
-    uint64_t lastShownRow = 0;
-    uint64_t fileRow = 0;
-    for (RowWalk rows(frame.height, frame.interlaced); !rows.done(); rows.next(), ++fileRow)
-      if (rows.row() < shownRows) lastShownRow = fileRow;
+    struct Pass {
+      int start, step;
+    };
+    static constexpr Pass kInterlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass kPlain[] = {{0, 1}};
+    const std::span<const Pass> passes = frame.interlaced ? std::span<const Pass>(kInterlaced) : kPlain;
+    auto rowsOf = [](const Pass& pass, int height) -> uint64_t {
+      return height > pass.start ? static_cast<uint64_t>((height - pass.start + pass.step - 1) / pass.step) : 0;
+    };
+    uint64_t rowsBefore = 0, lastShownRow = 0;
+    for (const Pass& pass : passes) {
+      if (const uint64_t shown = rowsOf(pass, area.height())) lastShownRow = rowsBefore + shown - 1;
+      rowsBefore += rowsOf(pass, frame.height);
+    }
     return lastShownRow * static_cast<uint64_t>(frame.width) + static_cast<uint64_t>(area.width());
   }
 

@@ -15,7 +15,8 @@
 // maxPixels bounds both memory and work. The frames kept, the canvas and the area a "restore previous"
 // frame saves hold at most maxPixels pixels together, and at most maxPixels pixels are taken from the data
 // in all, counting those outside the canvas: a frame is decoded only up to its last pixel on the canvas.
-// Finding that pixel walks the frame's rows, so a frame counts as at least its height, and at least one. A file cut short or corrupt inside its first frame, a canvas or frame larger than maxPixels, and
+// A frame counts as at least its height, and at least one, so that many tall frames with next to nothing
+// on the canvas end at the budget too. A file cut short or corrupt inside its first frame, a canvas or frame larger than maxPixels, and
 // a file that is not a GIF give nothing. Damage after the first frame, or a frame past either bound, ends
 // the animation with the frames before it.
 std::optional<DecodedImage> decodeGif(std::span<const uint8_t> bytes, uint64_t maxPixels = kMaxPicturePixels);

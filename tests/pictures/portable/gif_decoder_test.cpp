@@ -442,8 +442,8 @@ TEST(GifDecoder, DecodingStopsAtTheLastPixelOnTheCanvas) {
 }
 
 // 10 000 empty interlaced frames of 1 x 65535 on a 1 x 1 screen: each takes one pixel from the data, but
-// finding it walks 65535 rows, and that walk counts against the budget.
-TEST(GifDecoder, WalkingTheRowsOfTallFramesCountsAgainstTheBudget) {
+// counts as its 65535 rows against the budget.
+TEST(GifDecoder, TallFramesCountAsTheirRowsAgainstTheBudget) {
   const Bytes gif = fixtures::fixtureFile("gif_1x1_screen_10k_frames_1x65535_il.gif");
   ASSERT_EQ(gif.size(), 120020u);
   const size_t withinBudget = kMaxPicturePixels / 65535;
