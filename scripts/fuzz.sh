@@ -44,12 +44,13 @@ for name in "${targets[@]}"; do
   rc=$?
   set -e
   seconds=$(( $(date +%s) - start ))
-  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1)
-  [ -n "$done_line" ] || done_line=$(grep -E '^#[0-9]+' "$log" | tail -1)
-  executed=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
-  cov=$(echo "$done_line" | grep -oE 'cov: [0-9]+' | awk '{print $2}')
-  ft=$(echo "$done_line" | grep -oE 'ft: [0-9]+' | awk '{print $2}')
-  corp=$(echo "$done_line" | grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' | awk '{print $2}')
+  # A run stopped by a finding has no DONE line: its last status line says how far it got.
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
+  [ -n "$done_line" ] || done_line=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  executed=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}' || true)
+  cov=$(echo "$done_line" | grep -oE 'cov: [0-9]+' | awk '{print $2}' || true)
+  ft=$(echo "$done_line" | grep -oE 'ft: [0-9]+' | awk '{print $2}' || true)
+  corp=$(echo "$done_line" | grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' | awk '{print $2}' || true)
   found=$(find "$findings" -type f | wc -l)
   [ "$rc" -eq 0 ] || status=1
   [ "$found" -eq 0 ] || status=1
