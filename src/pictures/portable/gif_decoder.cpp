@@ -280,10 +280,8 @@ class Animation {
     // A frame costs at least its height, and at least one: a file of many tall frames with next to nothing
     // on the canvas ends at the budget as one of full frames does, and so does the work each frame takes
     // beyond its pixels (its header, colour table and code table).
-    const uint64_t rows = std::max(frame.height, 1);
-    if (rows > maxPixels_ - decodedPixels_) return false;
     const uint64_t work = pixelsToDecode(frame, area);
-    const uint64_t cost = std::max(work, rows);
+    const uint64_t cost = std::max<uint64_t>(work, std::max(frame.height, 1));
     if (cost > maxPixels_ - decodedPixels_) return false;
     decodedPixels_ += cost;
 
