@@ -95,6 +95,17 @@ std::optional<DecodedImage> decodeWithImagingComponent(Bytes bytes) {
   return oneFrame(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
 }
 
+// An animation is played as it is composed: its frames at full size would take hundreds of megabytes for a
+// few seconds of a screen-sized one.
+std::optional<DecodedImage> decodeGifForShowing(Bytes bytes) {
+  std::shared_ptr<GifPlayback> playback = GifPlayback::open({bytes.begin(), bytes.end()});
+  if (!playback) return std::nullopt;
+  DecodedImage image;
+  image.frames.push_back(playback->frame());
+  if (playback->frameCount() > 1) image.playback = std::move(playback);
+  return image;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> decodeImageFile(const std::wstring& path) {
@@ -104,7 +115,7 @@ std::optional<DecodedImage> decodeImageFile(const std::wstring& path) {
     const Bytes bytes(reinterpret_cast<const uint8_t*>(file->data()), file->size());
     const std::string_view kind = imageKindOf(bytes);
     if (kind == "PNG") return decodePng(bytes);
-    if (kind == "GIF") return decodeGif(bytes);
+    if (kind == "GIF") return decodeGifForShowing(bytes);
     if (kind == "PCX") return decodePcx(bytes);
     if (kind == "BMP" || kind == "JPEG" || kind == "ICO") return decodeWithImagingComponent(bytes);
     if (kind == "CUR") {

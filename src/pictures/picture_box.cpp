@@ -1,15 +1,21 @@
 #include "pictures/picture_box.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/diagnostics.h"
 #include "core/handles.h"
 #include "core/ui.h"
 #include "pictures/image_decode.h"
+#include "pictures/portable/gif_decoder.h"
 
 namespace {
 
 constexpr UINT_PTR kAnimationTimer = 1;
+// An animation whose frames, scaled to the box, take more than this is composed frame by frame as it
+// plays instead: about 130 frames of an 88-pixel box, so that a long one costs one canvas, not all its
+// frames, and a short one is not decoded again on every pass.
+constexpr uint64_t kMaxScaledFrameBytes = 4 * 1024 * 1024;
 
 struct Frame {
   UniqueBitmap bitmap;  // already scaled to the box and laid over its background
@@ -18,7 +24,8 @@ struct Frame {
 
 struct PictureBox {
   COLORREF background;
-  std::vector<Frame> frames;
+  std::vector<Frame> frames;  // every frame; while playing is set, only the one shown
+  std::shared_ptr<GifPlayback> playing;
   size_t current = 0;
 };
 
@@ -93,10 +100,45 @@ void onPaint(HWND box, const PictureBox& state) {
 }
 
 void onTimer(HWND box, PictureBox& state) {
+  if (state.playing) {
+    DecodedFrame next;
+    UniqueBitmap bitmap;
+    if (state.playing->advance()) {
+      next = state.playing->frame();
+      bitmap = scaledBitmap(box, next, state.background);
+    }
+    if (!bitmap) {  // out of memory: the box is left empty rather than stuck on one frame
+      state.playing.reset();
+      state.frames.clear();
+      InvalidateRect(box, nullptr, FALSE);
+      return;
+    }
+    state.frames.front() = {std::move(bitmap), next.delayMs};
+    InvalidateRect(box, nullptr, FALSE);
+    SetTimer(box, kAnimationTimer, static_cast<UINT>(next.delayMs), nullptr);
+    return;
+  }
   if (state.frames.size() < 2) return;
   state.current = (state.current + 1) % state.frames.size();
   InvalidateRect(box, nullptr, FALSE);
   SetTimer(box, kAnimationTimer, static_cast<UINT>(state.frames[state.current].delayMs), nullptr);
+}
+
+// Keeps every frame scaled when they fit kMaxScaledFrameBytes, else only the first and the playback.
+void showAnimation(HWND box, PictureBox& state, std::shared_ptr<GifPlayback> playback) {
+  RECT client;
+  GetClientRect(box, &client);
+  const uint64_t frameBytes = static_cast<uint64_t>(client.right) * client.bottom * 4;
+  const size_t kept = playback->frameCount() * frameBytes <= kMaxScaledFrameBytes ? playback->frameCount() : 1;
+  for (size_t i = 0; i < kept; ++i) {
+    if (i > 0 && !playback->advance()) break;
+    DecodedFrame frame = playback->frame();
+    UniqueBitmap bitmap = scaledBitmap(box, frame, state.background);
+    if (!bitmap) break;
+    state.frames.push_back({std::move(bitmap), frame.delayMs});
+  }
+  if (state.frames.size() != kept) state.frames.clear();
+  else if (kept == 1) state.playing = std::move(playback);
 }
 
 void onButtonUp(HWND box, WORD notification) {
@@ -110,7 +152,7 @@ LRESULT CALLBACK pictureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
       case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const COLORREF background = *static_cast<const COLORREF*>(cs->lpCreateParams);
-        SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PictureBox{background, {}, 0}));
+        SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new PictureBox{background, {}, nullptr, 0}));
         break;
       }
       case WM_NCDESTROY:
@@ -166,8 +208,11 @@ void setPictureBoxImage(HWND box, std::optional<DecodedImage> image) {
   if (!state) return;
   KillTimer(box, kAnimationTimer);
   state->frames.clear();
+  state->playing.reset();
   state->current = 0;
-  if (image) {
+  if (image && image->playback) {
+    showAnimation(box, *state, std::move(image->playback));
+  } else if (image) {
     for (DecodedFrame& decoded : image->frames) {
       UniqueBitmap bitmap = scaledBitmap(box, decoded, state->background);
       if (!bitmap) {
@@ -178,7 +223,7 @@ void setPictureBoxImage(HWND box, std::optional<DecodedImage> image) {
       decoded.pixels = {};  // let go of each full-size frame as soon as it is scaled
     }
   }
-  if (state->frames.size() > 1)
+  if (state->frames.size() > 1 || (state->playing && !state->frames.empty()))
     SetTimer(box, kAnimationTimer, static_cast<UINT>(state->frames.front().delayMs), nullptr);
   InvalidateRect(box, nullptr, FALSE);
 }

@@ -1,4 +1,5 @@
 #include "pictures/image_decode.h"
+#include "pictures/portable/gif_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ TEST(DecodeImageFile, JpegComesBackCloseToItsColours) {
   }
 }
 
-TEST(DecodeImageFile, AnimatedGifKeepsItsFramesAndDelays) {
+// An animation comes as its first frame and a playback of them all; a still GIF as its one frame.
+TEST(DecodeImageFile, AnimatedGifGivesItsFirstFrameAndPlaysTheRest) {
   std::vector<fixtures::GifFrame> frames(3);
   for (int i = 0; i < 3; ++i) {
     frames[i].width = frames[i].height = 2;
@@ -101,9 +103,20 @@ TEST(DecodeImageFile, AnimatedGifKeepsItsFramesAndDelays) {
   }
   auto image = decodeBytes(fixtures::makeGif(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0}, frames));
   ASSERT_TRUE(image);
-  ASSERT_EQ(image->frames.size(), 3u);
-  EXPECT_EQ(image->frames[2].pixels, std::vector<uint32_t>(4, 0xFF0000FF));
-  EXPECT_EQ(image->frames[1].delayMs, 200);
+  ASSERT_EQ(image->frames.size(), 1u);
+  EXPECT_EQ(image->frames[0].pixels, std::vector<uint32_t>(4, 0xFFFF0000));
+  ASSERT_TRUE(image->playback);
+  ASSERT_EQ(image->playback->frameCount(), 3u);
+  ASSERT_TRUE(image->playback->advance());
+  EXPECT_EQ(image->playback->frame().delayMs, 200);
+  ASSERT_TRUE(image->playback->advance());
+  EXPECT_EQ(image->playback->frame().pixels, std::vector<uint32_t>(4, 0xFF0000FF));
+
+  frames.resize(1);
+  auto still = decodeBytes(fixtures::makeGif(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0}, frames));
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->frames.size(), 1u);
+  EXPECT_FALSE(still->playback);
 }
 
 // Only the kinds the boxes show: a real TIFF, which the imaging component could read, stays undecoded.

@@ -154,6 +154,24 @@ TEST_F(PictureBoxTest, AnimatedGifPlaysItsFramesInOrderAndLoops) {
   }
 }
 
+// 200 frames scaled to the box would pass what a box keeps: the animation is composed as it plays, and
+// still plays every frame in order and starts over.
+TEST_F(PictureBoxTest, ALongAnimationPlaysEveryFrameAsItIsComposed) {
+  constexpr int kFrames = 200;
+  std::vector<uint32_t> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i << 16 | (255 - i) << 8 | 0x40);
+  std::vector<fixtures::GifFrame> frames(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    frames[i].width = frames[i].height = 4;
+    frames[i].indices = std::vector<uint8_t>(16, static_cast<uint8_t>(i));
+    frames[i].delayHundredths = i == 0 || i == kFrames - 1 ? 60 : 2;  // the first and last long enough to see
+  }
+  setPictureBoxFile(box_, folder_.file(L"long.gif", fixtures::makeGif(4, 4, palette, frames, 8)));
+  EXPECT_EQ(shownAt(0.5, 0.5), palette[0]);
+  EXPECT_TRUE(waitFor([&] { return shownAt(0.5, 0.5) == palette[kFrames - 1]; }));
+  EXPECT_TRUE(waitFor([&] { return shownAt(0.5, 0.5) == palette[0]; }));
+}
+
 void clickAt(POINT screen, DWORD down, DWORD up) {
   SetCursorPos(screen.x, screen.y);
   INPUT inputs[2]{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -79,6 +80,41 @@ Placed palette() {
     PALETTEENTRY entries[3] = {{10, 20, 30, 0}, {200, 0, 100, 0}, {1, 2, 3, 0}};
   } log;
   return {CF_PALETTE, CreatePalette(reinterpret_cast<LOGPALETTE*>(&log)), bytesOf(log.entries, sizeof(log.entries))};
+}
+
+// ANSI text a program put beside its Unicode text, different from what the system would derive from it.
+Placed ansiText() {
+  const std::string text = "ANSI only: not the Unicode text";
+  return {CF_TEXT, globalBlock(text.c_str(), text.size() + 1), bytesOf(text.c_str(), text.size() + 1)};
+}
+
+// A picture as programs that keep transparency put it: an opaque CF_DIB and a CF_DIBV5 with alpha.
+Placed opaqueDib() {
+  struct {
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 1, 1, 32, BI_RGB};
+    uint32_t pixels[2] = {0x00FF0000, 0x000000FF};
+  } dib;
+  return {CF_DIB, globalBlock(&dib, sizeof(dib)), bytesOf(&dib, sizeof(dib))};
+}
+
+Placed translucentDibV5() {
+  struct {
+    BITMAPV5HEADER header{};
+    uint32_t pixels[2] = {0x80800000, 0x40000040};  // half and a quarter opaque, premultiplied
+  } dib;
+  dib.header.bV5Size = sizeof(BITMAPV5HEADER);
+  dib.header.bV5Width = 2;
+  dib.header.bV5Height = 1;
+  dib.header.bV5Planes = 1;
+  dib.header.bV5BitCount = 32;
+  dib.header.bV5Compression = BI_BITFIELDS;
+  dib.header.bV5RedMask = 0x00FF0000;
+  dib.header.bV5GreenMask = 0x0000FF00;
+  dib.header.bV5BlueMask = 0x000000FF;
+  dib.header.bV5AlphaMask = 0xFF000000;
+  dib.header.bV5CSType = LCS_sRGB;
+  dib.header.bV5Intent = LCS_GM_IMAGES;
+  return {CF_DIBV5, globalBlock(&dib, sizeof(dib)), bytesOf(&dib, sizeof(dib))};
 }
 
 struct SnapshotCase {
@@ -166,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapshotCase{"ScreenshotBitmap", {screenshotBitmap}},
                       SnapshotCase{"EnhancedMetafile", {enhancedMetafile}},
                       SnapshotCase{"MetafilePicture", {metafilePicture}}, SnapshotCase{"Palette", {palette}},
+                      // Forms the system could derive from one another, put different: each comes back.
+                      SnapshotCase{"AnsiTextBesideOtherUnicodeText", {unicodeText, ansiText}},
+                      SnapshotCase{"DibV5BesideDib", {opaqueDib, translucentDibV5}},
                       SnapshotCase{"AllTogether",
                                    {unicodeText, htmlFormat, privateFormat, screenshotBitmap, enhancedMetafile,
                                     palette}}),

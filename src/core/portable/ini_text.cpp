@@ -98,6 +98,13 @@ Located locate(const std::vector<Line>& lines, std::string_view file, std::strin
   return at;
 }
 
+// Completes the line break after the text so far when its last line has none, or only the "\r" of one: a
+// line added after a lone "\r" would otherwise be read as part of the line before it.
+void endLine(std::string& out, bool noBreak) {
+  if (!out.empty() && out.back() == '\r') out.append("\n");
+  else if (noBreak) out.append("\r\n");
+}
+
 }  // namespace
 
 std::optional<std::string> find(std::string_view file, std::string_view section, std::string_view key) {
@@ -124,12 +131,12 @@ std::string set(std::string_view file, std::string_view section, std::string_vie
   if (at.sectionLine) {
     const Line& last = lines[at.lastLineOfSection];
     out.append(file.substr(0, last.next));
-    if (last.next == last.end) out.append("\r\n");  // the last line had no line break
+    endLine(out, last.next == last.end);
     out.append(entry).append("\r\n").append(file.substr(last.next));
     return out;
   }
   out.append(file);
-  if (!out.empty() && out.back() != '\n') out.append("\r\n");
+  endLine(out, !out.empty() && out.back() != '\n');
   out.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
   return out;
 }

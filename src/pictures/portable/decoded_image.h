@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A decoded picture as the picture boxes draw it.
@@ -10,8 +11,13 @@ struct DecodedFrame {
   int delayMs = 0;               // how long the frame stays (animated GIF)
 };
 
+class GifPlayback;
+
 struct DecodedImage {
   std::vector<DecodedFrame> frames;  // at least one; every frame the full image size, already composed
+  // An animation played as it is composed, when the file is read for showing: frames then holds its first
+  // frame only, so that however many frames it has, they are never all held at full size.
+  std::shared_ptr<GifPlayback> playback;
 };
 
 // A picture is not decoded when one frame has more pixels than this, and an animation keeps only the frames

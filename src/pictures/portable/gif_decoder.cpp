@@ -74,9 +74,11 @@ template <typename Put>
 bool decodeLzw(std::span<const uint8_t> data, int minCodeSize, Put&& put) {
   const int clearCode = 1 << minCodeSize;
   const int endCode = clearCode + 1;
-  std::array<uint16_t, kMaxCodes> prefix{};
-  std::array<uint16_t, kMaxCodes> suffix{};
-  std::array<uint16_t, kMaxCodes> stack{};
+  // Left uninitialised: an entry is read only once written, and clearing 24 KB per frame would make a file
+  // of many tiny frames cost far more than its pixels.
+  std::array<uint16_t, kMaxCodes> prefix;
+  std::array<uint16_t, kMaxCodes> suffix;
+  std::array<uint16_t, kMaxCodes> stack;
   int codeSize = minCodeSize + 1;
   int nextCode = endCode + 1;
   int previous = -1;
@@ -186,29 +188,25 @@ struct FrameHeader {
   bool interlaced = false;
 };
 
-// Memory is counted in canvas-sized pixel buffers: the finished frames, the canvas the next one is drawn
-// on and the area a "restore previous" frame saved. Decode work is counted in pixels taken from the data,
-// those that fall outside the canvas included: a frame is decoded only up to its last pixel on the canvas.
+// Memory is counted in canvas-sized pixel buffers: the finished frames (when they are kept), the canvas the
+// next one is drawn on and the area a "restore previous" frame saved. Decode work is counted in pixels taken
+// from the data, those that fall outside the canvas included (a frame is decoded only up to its last pixel on
+// the canvas); a frame costs at least its height, and at least one.
 class Animation {
  public:
-  Animation(std::span<const uint8_t> bytes, uint64_t maxPixels) : in_{bytes}, maxPixels_(maxPixels) {}
+  enum class Frames { Keep, Play };
+  Animation(std::span<const uint8_t> bytes, uint64_t maxPixels, Frames frames)
+      : in_{bytes}, maxPixels_(maxPixels), keepFrames_(frames == Frames::Keep) {}
 
   std::optional<DecodedImage> decode() {
     if (!readHeader()) return std::nullopt;
-    for (;;) {
-      const uint8_t introducer = in_.u8();
-      if (!in_.ok || introducer == 0x3B) break;  // trailer, or a file whose trailer is missing
-      bool ok = false;
-      if (introducer == 0x21) ok = readExtension();
-      else if (introducer == 0x2C) ok = readFrame();
-      if (!ok) break;
+    while (readNextFrame()) {
     }
     if (canvasHoldsFrame_) finishFrame(std::move(canvas_));
     if (result_.frames.empty()) return std::nullopt;
     return std::move(result_);
   }
 
- private:
   bool readHeader() {
     auto magic = in_.take(6);
     if (!in_.ok || magic[0] != 'G' || magic[1] != 'I' || magic[2] != 'F' || magic[3] != '8' ||
@@ -224,6 +222,22 @@ class Animation {
     return in_.ok;
   }
 
+  // Reads on to the next frame and draws it on the canvas, after undoing the one before as its disposal
+  // asks. False at the trailer, at damage, or at a frame past either bound.
+  bool readNextFrame() {
+    for (;;) {
+      const uint8_t introducer = in_.u8();
+      if (!in_.ok || introducer == 0x3B) return false;  // trailer, or a file whose trailer is missing
+      if (introducer == 0x2C) return readFrame();
+      if (introducer != 0x21 || !readExtension()) return false;
+    }
+  }
+
+  // The frame the last readNextFrame drew.
+  DecodedFrame canvasFrame() const { return DecodedFrame{width_, height_, canvas_, canvasDelayMs_}; }
+  uint64_t work() const { return decodedPixels_; }
+
+ private:
   bool readExtension() {
     const uint8_t label = in_.u8();
     if (label != 0xF9) return readSubBlocks(in_, nullptr);
@@ -246,7 +260,9 @@ class Animation {
     frame.height = in_.u16();
     const uint8_t flags = in_.u8();
     frame.interlaced = flags & 0x40;
-    const Palette palette = (flags & 0x80) ? readPalette(in_, 2 << (flags & 7)) : globalPalette_;
+    Palette local;
+    if (flags & 0x80) local = readPalette(in_, 2 << (flags & 7));
+    const Palette& palette = (flags & 0x80) ? local : globalPalette_;
     const int minCodeSize = in_.u8();
     std::vector<uint8_t> data;
     if (!in_.ok || minCodeSize < 1 || minCodeSize > kMaxMinCodeSize || !readSubBlocks(in_, &data)) return false;
@@ -261,9 +277,13 @@ class Animation {
     }
     const Rect area{std::min(frame.left, width_), std::min(frame.top, height_),
                     std::min(frame.left + frame.width, width_), std::min(frame.top + frame.height, height_)};
+    // A frame costs at least its height, and at least one: a file of many tall frames with next to nothing
+    // on the canvas ends at the budget as one of full frames does, and so does the work each frame takes
+    // beyond its pixels (its header, colour table and code table).
     const uint64_t work = pixelsToDecode(frame, area);
-    if (work > maxPixels_ - decodedPixels_) return false;
-    decodedPixels_ += work;
+    const uint64_t cost = std::max<uint64_t>(work, std::max(frame.height, 1));
+    if (cost > maxPixels_ - decodedPixels_) return false;
+    decodedPixels_ += cost;
 
     if (control.disposal == Disposal::Previous) saveArea(area);
     canvasHoldsFrame_ = true;
@@ -297,7 +317,7 @@ class Animation {
     if (canvasDisposal_ == Disposal::Previous && !areaSaved_) return false;
     const uint64_t held = (result_.frames.size() + 2) * canvasPixels() + saved_.size();
     if (held > maxPixels_) return false;
-    finishFrame(canvas_);
+    if (keepFrames_) finishFrame(canvas_);
     canvasHoldsFrame_ = false;
     if (canvasDisposal_ == Disposal::Background) fillArea(canvasArea_, nullptr);
     else if (canvasDisposal_ == Disposal::Previous) fillArea(canvasArea_, saved_.data());
@@ -341,14 +361,25 @@ class Animation {
     }
   }
 
-  // Pixels to take from the data up to the frame's last one on the canvas; 0 when none is on it.
+  // Pixels to take from the data up to the frame's last one on the canvas; 0 when none is on it. Rows 0 to
+  // shownRows - 1 of the frame are on the canvas; the file holds the rows pass after pass, so the last of
+  // them in file order is in the last pass that has any, counted from the rows of the passes before.
   static uint64_t pixelsToDecode(const FrameHeader& frame, const Rect& area) {
     if (area.width() <= 0 || area.height() <= 0) return 0;
-    const int shownRows = area.height();  // rows 0 .. shownRows - 1 of the frame are on the canvas
-    uint64_t lastShownRow = 0;
-    uint64_t fileRow = 0;
-    for (RowWalk rows(frame.height, frame.interlaced); !rows.done(); rows.next(), ++fileRow)
-      if (rows.row() < shownRows) lastShownRow = fileRow;
+    struct Pass {
+      int start, step;
+    };
+    static constexpr Pass kInterlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass kPlain[] = {{0, 1}};
+    const std::span<const Pass> passes = frame.interlaced ? std::span<const Pass>(kInterlaced) : kPlain;
+    auto rowsOf = [](const Pass& pass, int height) -> uint64_t {
+      return height > pass.start ? static_cast<uint64_t>((height - pass.start + pass.step - 1) / pass.step) : 0;
+    };
+    uint64_t rowsBefore = 0, lastShownRow = 0;
+    for (const Pass& pass : passes) {
+      if (const uint64_t shown = rowsOf(pass, area.height())) lastShownRow = rowsBefore + shown - 1;
+      rowsBefore += rowsOf(pass, frame.height);
+    }
     return lastShownRow * static_cast<uint64_t>(frame.width) + static_cast<uint64_t>(area.width());
   }
 
@@ -374,6 +405,7 @@ class Animation {
 
   Cursor in_;
   uint64_t maxPixels_;
+  bool keepFrames_;
   int width_ = 0;
   int height_ = 0;
   Palette globalPalette_{};
@@ -393,8 +425,60 @@ class Animation {
 
 std::optional<DecodedImage> decodeGif(std::span<const uint8_t> bytes, uint64_t maxPixels) {
   try {
-    return Animation(bytes, maxPixels).decode();
+    return Animation(bytes, maxPixels, Animation::Frames::Keep).decode();
   } catch (const std::bad_alloc&) {
     return std::nullopt;
+  }
+}
+
+struct GifPlayback::Pass {
+  Animation animation;
+  size_t drawn = 0;
+};
+
+GifPlayback::GifPlayback(std::vector<uint8_t> bytes, uint64_t maxPixels)
+    : bytes_(std::move(bytes)), maxPixels_(maxPixels) {}
+
+GifPlayback::~GifPlayback() = default;
+
+std::unique_ptr<GifPlayback> GifPlayback::open(std::vector<uint8_t> bytes, uint64_t maxPixels) {
+  try {
+    std::unique_ptr<GifPlayback> playback(new GifPlayback(std::move(bytes), maxPixels));
+    // The frames that play are those one pass draws before it ends, as decodeGif keeps them.
+    if (!playback->startPass()) return nullptr;
+    size_t frames = 1;
+    while (playback->pass_->animation.readNextFrame()) ++frames;
+    playback->frameCount_ = frames;
+    if (!playback->startPass()) return nullptr;
+    return playback;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+bool GifPlayback::startPass() {
+  if (pass_) work_ += pass_->animation.work();
+  pass_.reset();
+  auto pass = std::make_unique<Pass>(Pass{Animation(bytes_, maxPixels_, Animation::Frames::Play)});
+  if (!pass->animation.readHeader() || !pass->animation.readNextFrame()) return false;
+  pass->drawn = 1;
+  pass_ = std::move(pass);
+  return true;
+}
+
+DecodedFrame GifPlayback::frame() const { return pass_ ? pass_->animation.canvasFrame() : DecodedFrame{}; }
+
+uint64_t GifPlayback::work() const { return work_ + (pass_ ? pass_->animation.work() : 0); }
+
+bool GifPlayback::advance() {
+  if (!pass_) return false;
+  try {
+    if (pass_->drawn < frameCount_ && pass_->animation.readNextFrame()) {
+      ++pass_->drawn;
+      return true;
+    }
+    return startPass();
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }

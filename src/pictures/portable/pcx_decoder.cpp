@@ -21,8 +21,6 @@ class RunReader {
  public:
   explicit RunReader(std::span<const uint8_t> data) : data_(data) {}
 
-  size_t consumed() const { return pos_; }
-
   // Fills the whole row; false when the data end first.
   bool readRow(std::vector<uint8_t>& row) {
     size_t filled = 0;
@@ -76,15 +74,13 @@ std::optional<DecodedImage> decodePcx(std::span<const uint8_t> bytes, uint64_t m
   if (bytesPerLine * 8 < static_cast<uint64_t>(width) * bitsPerPixel) return std::nullopt;
 
   std::array<uint32_t, 256> palette{};
-  bool greyLevels = false;
   std::span<const uint8_t> data = bytes.subspan(kHeaderSize);
   if (indexed8) {
-    const bool endPalette = data.size() >= kEndPaletteSize && bytes[bytes.size() - kEndPaletteSize] == 0x0C;
-    for (size_t i = 0; i < 256; ++i)
-      palette[i] = endPalette ? rgbAt(bytes, bytes.size() - kEndPaletteSize + 1 + 3 * i)
-                              : 0xFF000000u | static_cast<uint32_t>(i * 0x010101);
-    if (endPalette) data = data.first(data.size() - kEndPaletteSize);
-    else greyLevels = true;
+    // Its colours are only in the palette at the end: without it, cut short or missing whole, they are
+    // unknown, and a picture in wrong colours is worse than none.
+    if (data.size() < kEndPaletteSize || bytes[bytes.size() - kEndPaletteSize] != 0x0C) return std::nullopt;
+    for (size_t i = 0; i < 256; ++i) palette[i] = rgbAt(bytes, bytes.size() - kEndPaletteSize + 1 + 3 * i);
+    data = data.first(data.size() - kEndPaletteSize);
   } else if (bilevel && rgbAt(bytes, 16) == rgbAt(bytes, 19)) {
     // Two equal entries, most often a header left zeroed, say nothing: black and white.
     palette[0] = 0xFF000000u;
@@ -122,9 +118,6 @@ std::optional<DecodedImage> decodePcx(std::span<const uint8_t> bytes, uint64_t m
       *out++ = colour;
     }
   }
-  // Bytes after the rows of a picture without a whole palette at the end are most often a palette cut
-  // short: its colours are unknown, and a picture in wrong colours is worse than none.
-  if (greyLevels && runs.consumed() < data.size()) return std::nullopt;
   DecodedImage image;
   image.frames.push_back(std::move(frame));
   return image;

@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "[S]\r\na=1\r\nk=2\r\n\r\n[T]\r\nk=9\r\n"},
                       SetCase{"AddSectionAtEnd", "[T]\r\nk=9", "S", "k", "2", "[T]\r\nk=9\r\n[S]\r\nk=2\r\n"},
                       SetCase{"EmptyValue", "[S]\r\nk=1\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
-                      SetCase{"LastLineWithoutBreak", "[S]\r\na=1", "S", "k", "2", "[S]\r\na=1\r\nk=2\r\n"}),
+                      SetCase{"LastLineWithoutBreak", "[S]\r\na=1", "S", "k", "2", "[S]\r\na=1\r\nk=2\r\n"},
+                      // A file whose last line ends in a lone "\r" (found by fuzzing): the key went onto that line.
+                      SetCase{"LastLineEndingInACarriageReturn", "[S]\r\na=1\r", "S", "k", "2", "[S]\r\na=1\r\nk=2\r\n"},
+                      SetCase{"SectionLineEndingInACarriageReturn", "[S]\r", "S", "k", "2", "[S]\r\nk=2\r\n"},
+                      SetCase{"NewSectionAfterACarriageReturn", "[T]\r\nk=9\r", "S", "k", "2",
+                              "[T]\r\nk=9\r\n[S]\r\nk=2\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

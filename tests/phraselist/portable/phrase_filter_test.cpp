@@ -30,6 +30,8 @@ const std::vector<std::wstring> kPhrases = {
     L"退换货说明",                    // 17
     L"祝您生活顺利🎉",                // 18
     L"好评返现5元",                   // 19
+    L"看客服回复",                    // 20
+    L"编号AAB",                       // 21
 };
 
 struct Case {
@@ -47,7 +49,7 @@ TEST_P(PhraseFilter, FindsTheRowsInRankOrder) {
   EXPECT_EQ(phrase_filter::filter(index, GetParam().query), GetParam().rows);
 }
 
-const std::vector<int> kAllRows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+const std::vector<int> kAllRows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
 INSTANTIATE_TEST_SUITE_P(
     CustomerServicePhrases, PhraseFilter,
@@ -57,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Initials, full pinyin, mixes, any case, spaces between syllables.
         Case{L"tk", {2, 4}}, Case{L"tuikuan", {2, 4}}, Case{L"tuik", {2, 4}}, Case{L"tkuan", {2, 4}},
         Case{L"TuiKuan", {2, 4}}, Case{L"tui kuan", {2, 4}}, Case{L"fahuo", {3, 9}}, Case{L"kdxg", {14}},
+        // A match begins at every character, also where one begun just before is still going: 看 starts "k"
+        // that 客 does not go on with, but 客 starts its own (卡还 matches too: 还 also reads fu).
+        Case{L"kf", {6, 7, 20}}, Case{L"ab", {21}},
         // Polyphones match by any reading: 长 chang/zhang, 行 xing/hang, 还 hai/huan, 重 zhong/chong.
         Case{L"chang", {8, 10}}, Case{L"zhang", {8, 10}}, Case{L"hang", {7, 11}}, Case{L"xing", {7, 11}},
         Case{L"hk", {7}}, Case{L"huankuan", {7}}, Case{L"haik", {7}}, Case{L"zhongxin", {9}},

@@ -413,6 +413,7 @@ TEST(GifDecoder, PixelsDecodedOutsideTheCanvasCountAgainstTheBudget) {
   ASSERT_EQ(image->frames.size(), 2u);
   EXPECT_EQ(image->frames[1].pixels, std::vector<uint32_t>(50, kOpaque | kGreen));
   EXPECT_EQ(decodeGif(gif, 3 * 9801)->frames.size(), 3u);
+  EXPECT_EQ(decodeGif(gif, 2 * 9801 + 50)->frames.size(), 2u);  // room for the third frame's rows, not its pixels
 }
 
 TEST(GifDecoder, KeepsOnlyTheFramesThatFitThePixelBudget) {
@@ -421,6 +422,93 @@ TEST(GifDecoder, KeepsOnlyTheFramesThatFitThePixelBudget) {
   EXPECT_EQ(decodeGif(gif, 64 * 2)->frames.size(), 2u);
   EXPECT_EQ(decodeGif(gif, 64)->frames.size(), 1u);
   EXPECT_FALSE(decodeGif(gif, 63));
+}
+
+}  // namespace
+
+namespace {
+
+// Decoding stops at the last pixel on the canvas: the data after it are never read, so a bad code there
+// does not spoil the frame (and a megabyte of codes past that pixel costs nothing).
+TEST(GifDecoder, DecodingStopsAtTheLastPixelOnTheCanvas) {
+  Bytes gif = makeGif(1, 1, {kRed, kGreen, kBlue, kWhite}, {});
+  gif.pop_back();
+  gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 0xE8, 0x03, 0xE8, 0x03, 0, 2});  // a 1000 x 1000 frame
+  fixtures::putSubBlocks(gif, packCodes({4, 1, 7, 1, 1, 1}, 3));  // clear, green, then a code not yet made
+  gif.push_back(0x3B);
+  auto image = decodeGif(gif);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->frames.at(0).pixels, (std::vector<uint32_t>{kOpaque | kGreen}));
+}
+
+// 10 000 empty interlaced frames of 1 x 65535 on a 1 x 1 screen: each takes one pixel from the data, but
+// counts as its 65535 rows against the budget.
+TEST(GifDecoder, TallFramesCountAsTheirRowsAgainstTheBudget) {
+  const Bytes gif = fixtures::fixtureFile("gif_1x1_screen_10k_frames_1x65535_il.gif");
+  ASSERT_EQ(gif.size(), 120020u);
+  const size_t withinBudget = kMaxPicturePixels / 65535;
+  auto image = decodeGif(gif);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->frames.size(), withinBudget);
+
+  auto playback = GifPlayback::open(gif);
+  ASSERT_TRUE(playback);
+  EXPECT_EQ(playback->frameCount(), withinBudget);
+  EXPECT_LE(playback->work(), 2 * kMaxPicturePixels);  // the pass that counts and the one that plays
+
+  // The same frames, not interlaced and 10 rows tall, on a budget of 35 rows: three frames.
+  std::vector<GifFrame> frames(5, frameAt(0, 0, 1, 10, std::vector<uint8_t>(10, 1)));
+  EXPECT_EQ(decodeGif(makeGif(1, 1, {kRed, kGreen}, frames), 35)->frames.size(), 3u);
+}
+
+// Played as it is composed, an animation gives the frames decodeGif keeps, loop after loop.
+TEST(GifPlayback, PlaysTheFramesDecodeGifGivesAndLoops) {
+  const std::vector<uint32_t> palette{kRed, kGreen, kBlue, kWhite};
+  GifFrame background = fullFrame(4, 4, std::vector<uint8_t>(16, 0));
+  background.delayHundredths = 20;
+  const Bytes gif = makeGif(4, 4, palette,
+                            {background, frameAt(1, 1, 2, 2, {3, 1, 1, 1}, 30, 3, 3), frameAt(2, 0, 2, 1, {2, 2}, 0, 2),
+                             frameAt(0, 3, 1, 1, {3}, 5, 0)});
+  const auto all = decodeGif(gif);
+  ASSERT_TRUE(all);
+  auto playback = GifPlayback::open(gif);
+  ASSERT_TRUE(playback);
+  ASSERT_EQ(playback->frameCount(), all->frames.size());
+  for (size_t step = 0; step < 3 * all->frames.size(); ++step) {
+    SCOPED_TRACE(step);
+    const DecodedFrame frame = playback->frame();
+    const DecodedFrame& expected = all->frames[step % all->frames.size()];
+    EXPECT_EQ(frame.pixels, expected.pixels);
+    EXPECT_EQ(frame.delayMs, expected.delayMs);
+    EXPECT_EQ(frame.width, 4);
+    ASSERT_TRUE(playback->advance());
+  }
+  EXPECT_FALSE(GifPlayback::open(Bytes(gif.begin(), gif.begin() + 20)));
+}
+
+// 800 frames of 640 x 420 play in little more than the file and two canvases, where keeping every frame
+// would take 860 MB (and the budget would end the animation after about 250 frames).
+TEST(GifPlayback, EveryFrameOfALongAnimationPlaysInAFewMegabytes) {
+  const Bytes gif = fixtures::fixtureFile("gif_640x420_800_frames.gif");
+  ASSERT_EQ(gif.size(), 171245u);
+  constexpr size_t kCanvasBytes = 640 * 420 * 4;
+  size_t frames = 0;
+  uint32_t lastChange = 0;
+  const size_t peak = heap_probe::peakDuring([&] {
+    auto playback = GifPlayback::open(gif);
+    if (!playback) return;
+    frames = playback->frameCount();
+    std::vector<uint32_t> before = playback->frame().pixels;
+    for (size_t i = 1; i < frames; ++i) {
+      playback->advance();
+      DecodedFrame frame = playback->frame();
+      if (frame.pixels != before) lastChange = static_cast<uint32_t>(i);
+      before = std::move(frame.pixels);
+    }
+  });
+  EXPECT_EQ(frames, 800u);
+  EXPECT_EQ(lastChange, 799u);  // the last frame still adds its square
+  EXPECT_LT(peak, gif.size() + 5 * kCanvasBytes);
 }
 
 }  // namespace

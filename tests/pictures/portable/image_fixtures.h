@@ -1,7 +1,10 @@
 #pragma once
 // Small encoders that make GIF and PCX files for the decoder tests.
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace fixtures {
@@ -177,6 +180,19 @@ inline Bytes makePcx(int width, int height, int bitsPerPixel, int planes, int by
     putPalette(out, endPalette);
     out.resize(out.size() + 3 * (256 - endPalette.size()), 0);
   }
+  return out;
+}
+
+// A file of tests/pictures/fixtures/, pictures that once showed a decoder fault; empty when it is missing.
+inline Bytes fixtureFile(const std::string& name) {
+  std::ifstream in(std::string(TAVOLIN_SOURCE_DIR) + "/../tests/pictures/fixtures/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The 256-colour palette that ends an 8-bit PCX: the marker byte, then grey levels.
+inline Bytes greyEndPalette() {
+  Bytes out{0x0C};
+  for (int i = 0; i < 256; ++i) out.insert(out.end(), 3, static_cast<uint8_t>(i));
   return out;
 }
 

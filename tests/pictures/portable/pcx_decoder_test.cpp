@@ -112,11 +112,30 @@ TEST(PcxDecoder, OneBitPicturesTakeTheTwoColoursOfTheHeader) {
   EXPECT_EQ(inColour->frames[0].pixels, expected);
 }
 
-TEST(PcxDecoder, EightBitsWithoutAPaletteAreGreyLevels) {
+// An 8-bit picture's colours are only in the palette at its end: without the whole of it the picture is
+// refused, never shown in made-up colours.
+TEST(PcxDecoder, EightBitsAreRefusedWithoutTheirWholePalette) {
   const Bytes rows{0x00, 0x7F, 0xC8, 0xFF};  // 0xC8 and 0xFF must be stored as runs of one
-  auto image = decodePcx(makePcx(4, 1, 8, 1, 4, rows));
+  Bytes whole = makePcx(4, 1, 8, 1, 4, rows);
+  const Bytes palette = fixtures::greyEndPalette();
+  whole.insert(whole.end(), palette.begin(), palette.end());
+  auto image = decodePcx(whole);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->frames[0].pixels, (std::vector<uint32_t>{0xFF000000, 0xFF7F7F7F, 0xFFC8C8C8, 0xFFFFFFFF}));
+
+  const struct {
+    const char* name;
+    Bytes pcx;
+  } cases[] = {
+      {"no palette after the rows", makePcx(4, 1, 8, 1, 4, rows)},
+      {"marker byte missing", [&] { Bytes b = whole; b[b.size() - 769] = 0x0B; return b; }()},
+      {"whole palette missing (fixture)", fixtures::fixtureFile("pcx_8bit_whole_palette_cut_pil_P_w7.pcx")},
+      {"palette cut by one byte (fixture)", fixtures::fixtureFile("pcx_8bit_palette_cut1.pcx")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(c.pcx.size(), 128u) << c.name;
+    EXPECT_FALSE(decodePcx(c.pcx)) << c.name;
+  }
 }
 
 Bytes trueColourPcx() {
@@ -135,6 +154,8 @@ TEST(PcxDecoder, RunsMayCrossRowsAndBeEmpty) {
   Bytes pcx = makePcx(3, 2, 8, 1, 4, {});
   // A run of 6 covers the first row and half the second; an empty run writes nothing.
   pcx.insert(pcx.end(), {0xC6, 0x11, 0xC0, 0x99, 0x22, 0x33});
+  const Bytes palette = fixtures::greyEndPalette();
+  pcx.insert(pcx.end(), palette.begin(), palette.end());
   auto image = decodePcx(pcx);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->frames[0].pixels, (std::vector<uint32_t>{0xFF111111, 0xFF111111, 0xFF111111, 0xFF111111, 0xFF111111, 0xFF222222}));
@@ -142,26 +163,24 @@ TEST(PcxDecoder, RunsMayCrossRowsAndBeEmpty) {
   // A last run longer than what is left of the picture stops at its end.
   pcx.resize(128);
   pcx.insert(pcx.end(), {0xC5, 0x44, 0xFF, 0x55});
+  pcx.insert(pcx.end(), palette.begin(), palette.end());
   image = decodePcx(pcx);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->frames[0].pixels.back(), 0xFF555555);
 }
 
-// A cut inside an 8-bit picture's palette fails too: only a file that ends right after the rows, with no
-// palette at all, is a picture in grey levels.
+// A cut inside an 8-bit picture's palette fails too, and so does one right after its rows.
 TEST(PcxDecoder, EveryTruncationFails) {
   const Bytes rows{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
   const Bytes eightBits = makePcx(4, 3, 8, 1, 4, rows, {}, rainbow());
   const struct {
     const char* name;
     Bytes pcx;
-    size_t rowsEnd;  // where a cut leaves a picture without a palette
-  } cases[] = {{"true colour", trueColourPcx(), SIZE_MAX}, {"8 bits", eightBits, eightBits.size() - 769}};
+  } cases[] = {{"true colour", trueColourPcx()}, {"8 bits", eightBits}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(decodePcx(c.pcx));
     for (size_t cut = 0; cut < c.pcx.size(); ++cut) {
-      if (cut == c.rowsEnd) continue;
       EXPECT_FALSE(decodePcx(std::span(c.pcx).first(cut))) << "cut at " << cut;
     }
   }
