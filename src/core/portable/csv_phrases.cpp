@@ -101,12 +101,16 @@ bool commonInChineseText(char32_t c) {
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x323AF);
 }
 
-// How many characters of valid UTF-8 text are unusual in Chinese text.
-size_t uncommonCharacters(std::string_view text) {
+// How many characters of the text are unusual in Chinese text, read as UTF-8; nothing when it is not UTF-8.
+std::optional<size_t> uncommonCharacters(std::string_view text) {
   size_t count = 0;
   for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     const size_t length = sequenceLength(text.substr(at));
-    if (length == 0) return count + 1;
+    if (length == 0) return std::nullopt;
     if (!commonInChineseText(codePoint(text.substr(at), length))) ++count;
     at += length;
   }
@@ -536,12 +540,11 @@ ReadResult read(std::string_view bytes, const GbkToUtf8& fromGbk) {
     if (const size_t line = firstBadUtf8Line(text)) return failure(line, ReadError::badUtf8AfterBom);
   } else {
     // UTF-8 unless the text is unusual as UTF-8 and reads as GB18030 with fewer unusual characters.
-    const bool utf8 = isValidUtf8(bytes);
-    const size_t uncommonAsUtf8 = utf8 ? uncommonCharacters(bytes) : 0;
+    const std::optional<size_t> uncommonAsUtf8 = uncommonCharacters(bytes);
     std::optional<std::string> gb;
     Gb18030Decoder decoder(fromGbk);
-    if (!utf8 || uncommonAsUtf8 > 0) gb = decoder.decode(bytes);
-    if (utf8 && (!gb || uncommonCharacters(*gb) >= uncommonAsUtf8)) {
+    if (uncommonAsUtf8 != 0) gb = decoder.decode(bytes);
+    if (uncommonAsUtf8 && (!gb || *uncommonCharacters(*gb) >= *uncommonAsUtf8)) {
       encoding = Encoding::utf8;
       text = bytes;
     } else if (gb) {
