@@ -1,5 +1,5 @@
 // libFuzzer target: the phrase CSV reader on arbitrary bytes; whatever it accepts must survive a write and
-// a second read unchanged.
+// a second read unchanged. Seeds: fuzz/corpus/csv_phrases (each kind of file the reader knows).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto first = csv_phrases::read({reinterpret_cast<const char*>(data), size}, pairsAsGbk);
   if (!first.ok) {
     if (first.errorLine == 0 || !first.rows.empty()) __builtin_trap();
+    // The columns of an unknown header are shown to the user: valid text, a few of them, only then.
+    const bool unknownHeader = first.errorKind == csv_phrases::ReadError::unknownHeader;
+    if (unknownHeader ? first.columnsFound.empty() || first.columnsFound.size() > 9 : !first.columnsFound.empty())
+      __builtin_trap();
+    for (const auto& column : first.columnsFound)
+      if (!csv_phrases::isValidUtf8(column)) __builtin_trap();
     return 0;
   }
   for (const auto& row : first.rows)

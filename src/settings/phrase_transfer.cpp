@@ -28,6 +28,15 @@ std::optional<std::string> gbkToUtf8(std::string_view bytes) {
   return text::toUtf8(converted);
 }
 
+// The columns of a header that was not recognised, so that the user sees what the file has.
+std::wstring columnsFound(const csv_phrases::ReadResult& read) {
+  if (read.errorKind != csv_phrases::ReadError::unknownHeader) return L"";
+  std::wstring found = L"，找到的列：";
+  for (size_t i = 0; i < read.columnsFound.size(); ++i)
+    found += (i ? L"、“" : L"“") + text::fromUtf8(read.columnsFound[i]) + L"”";
+  return found;
+}
+
 constexpr wchar_t kFilter[] = L"表格或文本（*.csv;*.txt)|*.csv;*.txt|所有文件|*.*";
 
 // The data paths may be relative when the system names no application data folder: the dialogs keep the
@@ -64,14 +73,16 @@ std::wstring refusalReason(csv_phrases::ReadError error) {
   using E = csv_phrases::ReadError;
   switch (error) {
     case E::none: return L"";
-    case E::utf16: return L"文件是 UTF-16 编码，请另存为“CSV UTF-8”或“CSV”格式";
+    case E::badUtf16: return L"文件标明为 UTF-16 编码，却含有不成对的代理项或多出的字节";
     case E::badUtf8AfterBom: return L"文件标明为 UTF-8 编码，却含有不是 UTF-8 的字节";
     case E::neitherUtf8NorGbk: return L"含有既不是 UTF-8 也不是 GBK 编码的字节";
     case E::quoteInsideField: return L"不以引号开头的内容中出现了引号";
     case E::unclosedQuote: return L"以引号开头的内容没有结束的引号";
     case E::textAfterClosingQuote: return L"结束的引号后面还有文字";
-    case E::tooManyColumns: return L"多于两列";
+    case E::tooManyColumns: return L"这一行比表头多出有内容的列";
     case E::noContentColumn: return L"缺少内容列";
+    case E::unknownHeader: return L"无法识别表头：第一行应写明“分组”和“内容”两列";
+    case E::unmappedGb18030: return L"含有无法对应到任何字符的四字节中文编码";
   }
   return L"";
 }
@@ -87,7 +98,7 @@ ImportOutcome importFile(PhraseLibrary& library, const std::wstring& filePath, P
   if (!read.ok) {
     outcome.line = read.errorLine;
     outcome.message = L"文件第 " + text::decimal(static_cast<long long>(read.errorLine)) + L" 行无法读取（" +
-                      refusalReason(read.errorKind) + L"），未导入任何内容。";
+                      refusalReason(read.errorKind) + columnsFound(read) + L"），未导入任何内容。";
     diagnostics::report(L"import", "line " + std::to_string(read.errorLine) + ": " + read.error);
     return outcome;
   }

@@ -40,6 +40,16 @@ class PhraseTransferTest : public ::testing::Test {
 };
 
 const std::string kDefault = u8(L"默认");
+
+// Excel's "Unicode text": UTF-16 LE with a byte order mark.
+std::string unicodeText(std::wstring_view text) {
+  std::string out = "\xFF\xFE";
+  for (wchar_t unit : text) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  }
+  return out;
+}
 const std::string kBom = "\xEF\xBB\xBF";
 
 TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
@@ -73,6 +83,13 @@ TEST_F(PhraseTransferTest, ImportsEachKindOfFile) {
       {"groups without phrases on replace", kBom + u8(L"分组,内容\r\n空组,\r\n默认,乙\r\n售后,\r\n"), Mode::replace,
        {{u8(L"空组"), ""}, {kDefault, u8(L"乙")}, {u8(L"售后"), ""}}},
       {"10 000 rows", tenThousand, Mode::replace, tenThousandRows},
+      // What spreadsheets save besides CSV, and headers written by hand.
+      {"Unicode text (UTF-16, TAB-separated)", unicodeText(L"分组\t内容\r\n售后\t您好, \U0001F600\r\n"), Mode::merge,
+       {{u8(L"售后"), u8(L"您好, \U0001F600")}}},
+      {"GB18030 four-byte characters", text::toGbk(L"分组,内容\r\n售后,您") + "\x94\x39\xFC\x36" + text::toGbk(L"好\r\n"), Mode::merge,
+       {{u8(L"售后"), u8(L"您\U0001F600好")}}},
+      {"GBK bytes that are also UTF-8", text::toGbk(L"谢谢\r\n"), Mode::merge, {{kDefault, u8(L"谢谢")}}},
+      {"English header in another order, with notes", "\r\nContent,Group,Notes\r\nhi,g,x\r\n", Mode::merge, {{"g", "hi"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +134,18 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndC
       EXPECT_EQ(stored(), before);
     }
   }
+}
+
+TEST_F(PhraseTransferTest, AnUnknownHeaderIsRefusedNamingTheColumnsFound) {
+  const Rows before = stored();
+  writeBytes(file, text::toGbk(L"\r\n名称,正文\r\n售后,好\r\n"));
+  const auto outcome = phrase_transfer::importFile(database, file, Mode::merge);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.line, 2u);
+  EXPECT_EQ(text::toUtf8(outcome.message),
+            text::toUtf8(L"文件第 2 行无法读取（" + phrase_transfer::refusalReason(csv_phrases::ReadError::unknownHeader) +
+                         L"，找到的列：“名称”、“正文”），未导入任何内容。"));
+  EXPECT_EQ(stored(), before);
 }
 
 // The reader's own (English) reason goes to the log, with the line but none of the file's text.
