@@ -139,7 +139,7 @@ TEST_F(PhraseTransferTest, ABrokenFileIsRefusedWithItsLineAndReasonInChineseAndC
 TEST_F(PhraseTransferTest, AnUnknownHeaderIsRefusedNamingTheColumnsFound) {
   const Rows before = stored();
   writeBytes(file, text::toGbk(L"\r\n名称,正文\r\n售后,好\r\n"));
-  const auto outcome = phrase_transfer::importFile(database, file, Mode::merge);
+  const auto outcome = importInto(database, file, Mode::merge);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.line, 2u);
   EXPECT_EQ(text::toUtf8(outcome.message),
