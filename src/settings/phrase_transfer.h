@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/phrase_library.h"
 #include "core/phrase_store.h"
 #include "core/portable/csv_phrases.h"
 
@@ -31,6 +32,7 @@ bool exportFile(const std::wstring& databasePath, const std::wstring& filePath);
 struct TransferDialogs {
   std::optional<std::wstring> (*chooseImportFile)(HWND owner);
   std::optional<std::wstring> (*chooseExportFile)(HWND owner, const std::wstring& proposed);
+  std::optional<std::wstring> (*choosePictureFile)(HWND owner);  // a phrase's picture
 };
 extern TransferDialogs transferDialogs;
 

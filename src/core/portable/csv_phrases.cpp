@@ -1,11 +1,14 @@
 #include "core/portable/csv_phrases.h"
 
+#include <algorithm>
+
 namespace csv_phrases {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kGroupHeader = "\xE5\x88\x86\xE7\xBB\x84";    // 分组
 constexpr std::string_view kContentHeader = "\xE5\x86\x85\xE5\xAE\xB9";  // 内容
+constexpr std::string_view kPictureHeader = "\xE5\x9B\xBE\xE7\x89\x87";  // 图片
 
 // Length of the well-formed UTF-8 sequence at the start of bytes, or 0 when there is none.
 size_t sequenceLength(std::string_view bytes) {
@@ -167,16 +170,19 @@ ReadResult readCsv(std::string_view text) {
   std::vector<std::string> fields;
   size_t line = 0;
   bool header = true;
+  size_t columns = 2;  // three when the header names the picture column
   while (parser.next(fields, line)) {
     if (header) {  // checked by startsWithHeader
       header = false;
-      if (!allEmpty(fields, 2)) return failure(line, ReadError::tooManyColumns);
+      if (fields.size() >= 3 && fields[2] == kPictureHeader) columns = 3;
+      if (!allEmpty(fields, columns)) return failure(line, ReadError::tooManyColumns);
       continue;
     }
     if (fields.size() == 1 && fields[0].empty()) continue;  // an empty line
     if (fields.size() < 2) return failure(line, ReadError::noContentColumn);
-    if (!allEmpty(fields, 2)) return failure(line, ReadError::tooManyColumns);
-    result.rows.push_back({std::move(fields[0]), std::move(fields[1])});
+    if (!allEmpty(fields, columns)) return failure(line, ReadError::tooManyColumns);
+    std::string picture = columns == 3 && fields.size() >= 3 ? std::move(fields[2]) : std::string();
+    result.rows.push_back({std::move(fields[0]), std::move(fields[1]), std::move(picture)});
   }
   if (parser.error() != ReadError::none) return failure(parser.errorLine(), parser.error());
   result.ok = true;
@@ -272,11 +278,21 @@ std::string write(const std::vector<Row>& rows) {
   out += kGroupHeader;
   out += ',';
   out += kContentHeader;
+  // The picture column only when a phrase has a picture, so a file without any stays as it always was.
+  const bool pictures = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return !row.picture.empty(); });
+  if (pictures) {
+    out += ',';
+    out += kPictureHeader;
+  }
   out += "\r\n";
   for (const Row& row : rows) {
     appendField(out, row.group);
     out += ',';
     appendField(out, row.content);
+    if (pictures) {
+      out += ',';
+      appendField(out, row.picture);
+    }
     out += "\r\n";
   }
   return out;
