@@ -1,0 +1,108 @@
+// A phrase with a picture, as a user sends it: the list marks its row, one click pastes the text and then the
+// picture into the chat window, each a Ctrl+V of its own, with the send key where the preference puts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/phrase_library.h"
+#include "core/phrase_store.h"
+#include "core/text.h"
+#include "e2e/support/clipboard.h"
+#include "e2e/support/fixture.h"
+#include "e2e/support/input.h"
+#include "e2e/support/screenshot.h"
+#include "phraselist/list_painting.h"
+#include "pictures/picture_fixtures.h"
+
+namespace e2e {
+namespace {
+
+const std::vector<std::string> kCtrlV{"down 17", "down 86", "up 17", "up 86"};
+const std::vector<std::string> kEnter{"down 13", "up 13"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// How many pixels of the colour the screen shows in the rectangle.
+int pixelsOf(COLORREF colour, const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  int count = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (GetPixel(screen, x, y) == colour) ++count;
+  ReleaseDC(nullptr, screen);
+  return count;
+}
+
+struct BundleCase {
+  const char* name;
+  const wchar_t* everyPart;       // the stored preference
+  std::vector<std::string> keys;  // what the chat window sees after the click
+};
+
+void PrintTo(const BundleCase& c, std::ostream* out) { *out << c.name; }
+
+class Bundle : public EndToEnd, public ::testing::WithParamInterface<BundleCase> {};
+
+TEST_P(Bundle, PastesTheTextThenThePictureUnderOneClick) {
+  prepareDataFolder({{L"设置", L"发送规则", L"1"}, {L"图文发送", L"每段发送", GetParam().everyPart}});
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring source = std::wstring(temp) + L"tavolin-e2e-bundle.png";
+  ASSERT_TRUE(picture_fixtures::writeFile(source, picture_fixtures::kPng));
+  {
+    PhraseLibrary library(databasePath());
+    ASSERT_GE(library.phrases().size(), 2u);
+    ASSERT_TRUE(library.setPicture(library.phrases()[1].id, source, L".PNG"));
+  }
+  ASSERT_NO_FATAL_FAILURE(startBoth());
+  ASSERT_TRUE(seedClipboard());
+  const std::vector<ClipboardFormat> before = readClipboard();
+  const size_t mark = chat.mark();
+  ASSERT_TRUE(tavolin.openListWithButton()) << "the list did not open";
+  ASSERT_TRUE(waitUntil([&] { return tavolin.rowCount() == 4; }));
+
+  // The mark at the right end of the bundle's row, and on no other row.
+  const auto markPixels = [&](int row) {
+    RECT r = tavolin.rowRect(row);
+    r.left = r.right - 60;
+    return pixelsOf(list_painting::kPictureMarkInk, r);
+  };
+  EXPECT_TRUE(waitUntil([&] { return markPixels(1) >= 10; })) << "the row shows no picture mark";
+  EXPECT_EQ(markPixels(0), 0);
+  EXPECT_EQ(markPixels(2), 0);
+  EXPECT_TRUE(saveScreenshot(std::wstring(L"list_bundle_row_") + GetParam().name));
+
+  ASSERT_TRUE(tavolin.hoverRow(1));
+  ASSERT_TRUE(leftClick(centre(tavolin.rowRect(1))));
+  EXPECT_TRUE(waitUntil([&] { return chat.keyEvents(mark) == GetParam().keys; }))
+      << ::testing::PrintToString(chat.keyEvents(mark));
+  EXPECT_TRUE(waitUntil([&] { return chat.text().starts_with(seedPhrases()[1]); })) << text::toUtf8(chat.text());
+
+  // First the text alone, then the picture alone.
+  const std::vector<std::string> offers = chat.pasteOffers(mark);
+  ASSERT_EQ(offers.size(), 2u);
+  const std::wstring withEnd = seedPhrases()[1] + L'\0';
+  const std::string unicode = "13:" + std::to_string(withEnd.size() * 2) + ":" + fnv1aHex(withEnd.data(), withEnd.size() * 2);
+  EXPECT_NE(offers[0].find(unicode), std::string::npos) << offers[0];
+  EXPECT_EQ(offers[0].find("PNG"), std::string::npos) << offers[0];
+  EXPECT_NE(offers[1].find("PNG:"), std::string::npos) << offers[1];
+  EXPECT_NE(offers[1].find("HTML_Format"), std::string::npos) << offers[1];
+  EXPECT_EQ(offers[1].find(unicode), std::string::npos) << offers[1];
+
+  EXPECT_TRUE(waitUntil([&] { return clipboardDifferences(before, readClipboard()).empty(); }))
+      << clipboardDifferences(before, readClipboard());
+  EXPECT_EQ(chat.focusLosses(mark), std::vector<std::string>{});
+  DeleteFileW(source.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(SendKey, Bundle,
+                         ::testing::Values(BundleCase{"OnlyAfterTheLast", L"0", joined({kCtrlV, kCtrlV, kEnter})},
+                                           BundleCase{"AfterEveryPart", L"1", joined({kCtrlV, kEnter, kCtrlV, kEnter})}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
