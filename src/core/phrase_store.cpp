@@ -563,13 +563,17 @@ bool PhraseStore::modifyPhrase(long long phraseId, std::string_view text, std::o
          });
 }
 
+// A phrase deleted meanwhile is no failure of the access, as with a counted send.
 bool PhraseStore::setPicture(long long phraseId, std::string_view fileName) {
+  bool set = false;
   return writable() && change([&](sqlite3* db) {
            Statement statement = prepare(db, "UPDATE phrases SET picture = ?2 WHERE id = ?1", {phraseId});
            const bool bound = statement && (fileName.empty() ? sqlite3_bind_null(statement.get(), 2) == SQLITE_OK
                                                              : bindName(statement.get(), 2, fileName));
-           return bound && sqlite3_step(statement.get()) == SQLITE_DONE && sqlite3_changes(db) == 1;
-         });
+           if (!bound || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+           set = sqlite3_changes(db) == 1;
+           return true;
+         }) && set;
 }
 
 bool PhraseStore::movePhrase(long long phraseId, long long groupId) {
