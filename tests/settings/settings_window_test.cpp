@@ -719,8 +719,8 @@ TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
   ASSERT_NE(open(), nullptr);
   const std::vector<int> kOrders[] = {
       {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
-       kRenameGroup, kDeleteGroup},
-      {kEnterRule, kCtrlEnterRule},
+       kRenameGroup, kDeleteGroup, kChoosePicture, kRemovePicture},
+      {kEnterRule, kCtrlEnterRule, kEveryPartSendKey},
       {kFontSize, kListWidth, kResident, kF4},
       {kBackup, kRestore, kAbout, kExit},
   };
