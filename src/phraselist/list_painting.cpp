@@ -29,8 +29,8 @@ void draw(HDC dc, const std::wstring& text, RECT r, UINT format) {
 
 // A picture in a frame: the frame and a sun in the mark's ink, a white hill before a pale sky.
 void paintPictureMark(HDC dc, const RECT& textArea, unsigned dpi) {
-  const int width = dpi::scale(10, dpi), height = dpi::scale(8, dpi);
-  const LONG right = textArea.right;
+  const int width = dpi::scale(11, dpi), height = dpi::scale(9, dpi);
+  const LONG right = textArea.right - dpi::scale(3, dpi);  // clear of the list's edge
   const LONG top = (textArea.top + textArea.bottom - height) / 2;
   const RECT frame{right - width, top, right, top + height};
   fill(dc, frame, kPictureMarkInk);

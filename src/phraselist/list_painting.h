@@ -17,7 +17,7 @@ inline constexpr COLORREF kLabelInk = RGB(255, 255, 255);
 inline constexpr COLORREF kLabelPaper = RGB(0, 136, 255);
 // The mark of a row that sends a picture after its text: a small framed picture at the row's right end.
 inline constexpr COLORREF kPictureMarkInk = RGB(230, 126, 34);
-inline constexpr int kPictureMarkWidth = 14;  // at 96 DPI, the gap before it included
+inline constexpr int kPictureMarkWidth = 18;  // at 96 DPI, the gaps on either side included
 
 // The text a row shows for a phrase: on one line, each line break as "↵" (a font has no glyph for the break
 // itself and draws boxes). The phrase sent is the phrase as stored.

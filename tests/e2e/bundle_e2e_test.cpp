@@ -74,7 +74,7 @@ TEST_P(Bundle, PastesTheTextThenThePictureUnderOneClick) {
   EXPECT_TRUE(waitUntil([&] { return markPixels(1) >= 10; })) << "the row shows no picture mark";
   EXPECT_EQ(markPixels(0), 0);
   EXPECT_EQ(markPixels(2), 0);
-  EXPECT_TRUE(saveScreenshot(std::wstring(L"list_bundle_row_") + GetParam().name));
+  EXPECT_TRUE(saveScreenshot(L"list_bundle_row_" + text::fromUtf8(GetParam().name)));
 
   ASSERT_TRUE(tavolin.hoverRow(1));
   ASSERT_TRUE(leftClick(centre(tavolin.rowRect(1))));
