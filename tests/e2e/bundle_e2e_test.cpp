@@ -45,19 +45,23 @@ struct BundleCase {
 
 void PrintTo(const BundleCase& c, std::ostream* out) { *out << c.name; }
 
-class Bundle : public EndToEnd, public ::testing::WithParamInterface<BundleCase> {};
-
-TEST_P(Bundle, PastesTheTextThenThePictureUnderOneClick) {
-  prepareDataFolder({{L"设置", L"发送规则", L"1"}, {L"图文发送", L"每段发送", GetParam().everyPart}});
+// The seed phrases sending with Enter, the second one with a picture, and the send key after every part or not.
+void prepareBundle(const wchar_t* everyPart) {
+  prepareDataFolder({{L"设置", L"发送规则", L"1"}, {L"图文发送", L"每段发送", everyPart}});
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring source = std::wstring(temp) + L"tavolin-e2e-bundle.png";
   ASSERT_TRUE(picture_fixtures::writeFile(source, picture_fixtures::kPng));
-  {
-    PhraseLibrary library(databasePath());
-    ASSERT_GE(library.phrases().size(), 2u);
-    ASSERT_TRUE(library.setPicture(library.phrases()[1].id, source, L".PNG"));
-  }
+  PhraseLibrary library(databasePath());
+  ASSERT_GE(library.phrases().size(), 2u);
+  ASSERT_TRUE(library.setPicture(library.phrases()[1].id, source, L".PNG"));
+  DeleteFileW(source.c_str());  // the phrase has its own copy
+}
+
+class Bundle : public EndToEnd, public ::testing::WithParamInterface<BundleCase> {};
+
+TEST_P(Bundle, PastesTheTextThenThePictureUnderOneClick) {
+  ASSERT_NO_FATAL_FAILURE(prepareBundle(GetParam().everyPart));
   ASSERT_NO_FATAL_FAILURE(startBoth());
   ASSERT_TRUE(seedClipboard());
   const std::vector<ClipboardFormat> before = readClipboard();
@@ -96,13 +100,44 @@ TEST_P(Bundle, PastesTheTextThenThePictureUnderOneClick) {
   EXPECT_TRUE(waitUntil([&] { return clipboardDifferences(before, readClipboard()).empty(); }))
       << clipboardDifferences(before, readClipboard());
   EXPECT_EQ(chat.focusLosses(mark), std::vector<std::string>{});
-  DeleteFileW(source.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(SendKey, Bundle,
                          ::testing::Values(BundleCase{"OnlyAfterTheLast", L"0", joined({kCtrlV, kCtrlV, kEnter})},
                                            BundleCase{"AfterEveryPart", L"1", joined({kCtrlV, kEnter, kCtrlV, kEnter})}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class BundleGuarded : public EndToEnd {};
+
+// A pop-up that takes the foreground at the text's Ctrl+V stops the whole bundle: the picture is never pasted,
+// no key reaches the pop-up, and the notice says why.
+TEST_F(BundleGuarded, APopUpAtTheTextStopsThePicture) {
+  ASSERT_NO_FATAL_FAILURE(prepareBundle(L"1"));
+  ASSERT_TRUE(tavolin.start()) << "the floating bar did not appear";
+  ASSERT_TRUE(chat.start(L"--popup-on-paste")) << "the chat stand-in did not get the foreground";
+  const size_t mark = chat.mark();
+  ASSERT_TRUE(tavolin.openListWithButton()) << "the list did not open";
+  ASSERT_TRUE(waitUntil([&] { return tavolin.rowCount() == 4; }));
+  ASSERT_TRUE(tavolin.hoverRow(1));
+  ASSERT_TRUE(leftClick(centre(tavolin.rowRect(1))));
+
+  const auto logged = [&](const std::string& line) {
+    const auto events = chat.events(mark);
+    return std::find(events.begin(), events.end(), line) != events.end();
+  };
+  ASSERT_TRUE(waitUntil([&] { return logged("popup"); })) << "the text's paste never reached the chat window";
+  EXPECT_TRUE(waitUntil([&] { return findTopWindow(tavolin.process().pid(), L"TavolinNotice") != nullptr; }))
+      << "no notice beside the bar";
+  // A key of ours after the send's: once it has arrived, anything the send pressed has arrived too.
+  tapKey(VK_F24);
+  EXPECT_TRUE(waitUntil([&] { return logged("popup keyup 135"); }));
+  std::vector<std::string> popupPresses;
+  for (const auto& line : chat.events(mark))
+    if (line.rfind("popup keydown", 0) == 0) popupPresses.push_back(line);
+  EXPECT_EQ(popupPresses, std::vector<std::string>{"popup keydown 135"});
+  EXPECT_EQ(chat.pasteOffers(mark).size(), 1u) << "the picture was pasted after a stopped text";
+  EXPECT_EQ(chat.text(), seedPhrases()[1]);
+}
 
 }  // namespace
 }  // namespace e2e
