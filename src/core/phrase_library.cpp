@@ -192,8 +192,9 @@ bool PhraseLibrary::remove(long long id) {
   store.close();
   const int at = indexOf(id);
   if (saved && at >= 0) {
-    deletePictureFile(entries_[static_cast<size_t>(at)].picture);
+    const std::wstring picture = entries_[static_cast<size_t>(at)].picture;
     eraseRow(static_cast<size_t>(at));
+    deleteUnusedPicture(picture);
   }
   changed(saved && at >= 0);
   if (!saved) diagnostics::report(L"phrase library", L"a phrase could not be deleted");
@@ -278,7 +279,7 @@ bool PhraseLibrary::deleteGroup(long long id, std::optional<long long> moveTo) {
   const bool saved = store.open(storePath_) && store.deleteGroup(id, moveTo) && store.close();
   store.close();
   if (saved)
-    for (const std::wstring& picture : pictures) deletePictureFile(picture);
+    for (const std::wstring& picture : pictures) deleteUnusedPicture(picture, id);
   changed(false);
   if (!saved) diagnostics::report(L"phrase library", L"a group could not be deleted");
   return saved;
@@ -319,6 +320,13 @@ void PhraseLibrary::deletePictureFile(const std::wstring& fileName) const {
   if (error != ERROR_FILE_NOT_FOUND) diagnostics::report(L"phrase library", L"cannot delete " + path, error);
 }
 
+void PhraseLibrary::deleteUnusedPicture(const std::wstring& fileName, long long exceptGroup) const {
+  const bool named = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.groupId != exceptGroup && !fileName.empty() && entry.picture == fileName;
+  });
+  if (!named) deletePictureFile(fileName);
+}
+
 // The copy is made under a name no file has, then stored; only then does the former copy go, so a failure at
 // any step leaves the phrase with the picture it had.
 bool PhraseLibrary::setPicture(long long id, const std::wstring& pictureFile, const std::wstring& extension) {
@@ -352,7 +360,7 @@ bool PhraseLibrary::setPicture(long long id, const std::wstring& pictureFile, co
   const std::wstring former = std::move(entry.picture);
   entry.picture = name;
   stored_.rows[static_cast<size_t>(at)].picture = true;
-  if (former != name) deletePictureFile(former);
+  if (former != name) deleteUnusedPicture(former);
   changed(true);
   return true;
 }
@@ -366,8 +374,9 @@ bool PhraseLibrary::clearPicture(long long id) {
   store.close();
   if (saved) {
     Entry& entry = entries_[static_cast<size_t>(at)];
-    deletePictureFile(entry.picture);
+    const std::wstring former = std::move(entry.picture);
     entry.picture.clear();
+    deleteUnusedPicture(former);
     stored_.rows[static_cast<size_t>(at)].picture = false;
   }
   changed(saved);

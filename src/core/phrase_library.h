@@ -98,6 +98,9 @@ class PhraseLibrary {
   };
   std::wstring picturePathOf(const std::wstring& fileName) const;
   void deletePictureFile(const std::wstring& fileName) const;
+  // Deletes the copy unless a phrase of the snapshot outside exceptGroup still names it (an imported file may
+  // give two phrases one name).
+  void deleteUnusedPicture(const std::wstring& fileName, long long exceptGroup = 0) const;
   void load();
   void changed(bool keptInStep, bool rowsChanged = true);
   int groupIndex(long long groupId) const;

@@ -171,6 +171,16 @@ TEST_F(PhraseLibraryTest, APicturesCopyLivesAndGoesWithItsPhrase) {
   ASSERT_TRUE(library.deleteGroup(groupNamed(L"售后"), std::nullopt));
   EXPECT_FALSE(files::exists(groupCopy)) << "a group deleted with its phrases takes their copies";
   expectInStepWithTheFile();
+
+  // An imported file may name one picture for two phrases: the copy goes with the last of them.
+  ASSERT_TRUE(files::replaceAtomically(library.pictureFolder() + L"\\shared.PNG", "shared"));
+  ASSERT_TRUE(library.importRows({{"", "s1", "shared.PNG"}, {"", "s2", "shared.PNG"}}, PhraseStore::ImportMode::merge));
+  const std::wstring shared = pictureOf(L"s1");
+  ASSERT_EQ(shared, pictureOf(L"s2"));
+  ASSERT_TRUE(library.remove(idOf(L"s1")));
+  EXPECT_TRUE(files::exists(shared)) << "s2 still sends it";
+  ASSERT_TRUE(library.clearPicture(idOf(L"s2")));
+  EXPECT_FALSE(files::exists(shared));
 }
 
 }  // namespace
