@@ -400,6 +400,23 @@ TEST_F(PhraseStoreTest, SchemaOneIsMigratedOnOpenKeepingEveryPhrase) {
   }
 }
 
+// A migration that cannot be written (another program holds the file) changes nothing: the file stays schema 1
+// byte for byte, and is migrated once it can be.
+TEST_F(PhraseStoreTest, AMigrationThatCannotBeWrittenLeavesSchemaOne) {
+  alter(path, kSchemaOne);
+  alter(path, "INSERT INTO phrases(group_id, position, text) VALUES (1, 1, CAST('kept' AS BLOB));");
+  const std::string bytes = readBytes(path);
+  {
+    const StoreWriteLock held(path);
+    ASSERT_TRUE(held.held());
+    EXPECT_FALSE(PhraseStore().open(path, true));
+  }
+  EXPECT_EQ(readBytes(path), bytes);
+  EXPECT_EQ(askNumber(path, "PRAGMA user_version"), 1);
+  EXPECT_EQ(readAllRecords(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(askNumber(path, "PRAGMA user_version"), 2);
+}
+
 // A file that says schema 2 without the column is no store of ours; one of a later schema stays refused.
 TEST_F(PhraseStoreTest, ASchemaTwoFileWithoutTheColumnIsRefused) {
   alter(path, kSchemaOne);
