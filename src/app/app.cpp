@@ -9,6 +9,8 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "floatbar/bar_place.h"
+#include "pictures/image_decode.h"
+#include "pictures/image_kind.h"
 #include "pictures/picture_send.h"
 #include "send/send_pipeline.h"
 
@@ -19,6 +21,13 @@ constexpr UINT kActivationSettleMs = 250;
 
 // The monitor the bar is on, where the windows beside it go.
 MonitorArea monitorOfBar(const RECT& bar) { return monitorOf(bar, currentMonitors()); }
+
+// A phrase's picture passes the picture panel's check: it decodes; its copy is named by its kind, as a slot's is.
+std::optional<std::wstring> phrasePictureExtension(const std::wstring& file) {
+  if (!decodeImageFile(file)) return std::nullopt;
+  const ImageKind kind = detectImageKind(file);
+  return kind.empty() ? std::nullopt : std::optional<std::wstring>(L"." + kind);
+}
 
 }  // namespace
 
@@ -171,11 +180,28 @@ void App::rowChosen(long long id) {
   if (list_) list_->stopSearching();
   const std::optional<PhraseLibrary::Phrase> phrase = id != 0 ? library_.phrase(id) : std::nullopt;
   if (!phrase) return;
-  const SendOutcome outcome = sendPhrase(phrase->text, preferences_.sendKey, guard);
+  const SendOutcome outcome = sendBundle(*phrase, guard);
   noticeIfStopped(outcome);
   const bool sent = outcome == SendOutcome::sent;
   if (sent) library_.countSend(id);  // with most-used first the list follows through libraryChanged
   if (sent && !preferences_.residentList) hideList();
+}
+
+// The text, then the phrase's picture: each a whole paste through the one send, both under the guard of the
+// click, so the picture never follows a text that was stopped. The send key goes after the last part, or after
+// each when the preference says so; a text with {光标} is still being written, so no part presses it.
+SendOutcome App::sendBundle(const PhraseLibrary::Phrase& phrase, SendGuard& guard) {
+  if (phrase.picture.empty()) return sendPhrase(phrase.text, preferences_.sendKey, guard);
+  const bool stillWriting = phrase.text.find(L"{光标}") != std::wstring::npos;
+  const SendKey last = stillWriting ? SendKey::none : preferences_.sendKey;
+  const SendOutcome textSent = sendPhrase(phrase.text, preferences_.sendKeyAfterEveryPart ? last : SendKey::none, guard);
+  if (textSent != SendOutcome::sent) return textSent;
+  std::optional<ClipboardContent> picture = pictureContent(phrase.picture);
+  if (!picture) {
+    diagnostics::report(L"send", L"a phrase's picture could not be read: " + phrase.picture);
+    return SendOutcome::refused;
+  }
+  return sendContent(std::move(*picture), last, guard);
 }
 
 // Rows dragged in the running reorder mode are written to the store, which then has the list's order.
@@ -286,7 +312,9 @@ void App::openSettings() {
   hideList();
   ui::hide(picturePanel());
   setOtherWindowsEnabled(false);
-  settings_ = SettingsWindow::create(*this, {library_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt},
+  settings_ = SettingsWindow::create(*this,
+                                     {library_, dataFolder_, bar_ ? std::optional(monitorOfBar(bar_->rect())) : std::nullopt,
+                                      phrasePictureExtension},
                                      preferences_);
   if (!settings_) setOtherWindowsEnabled(true);
 }
@@ -321,6 +349,7 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
     case P::sendKey:
     case P::residentList:
     case P::settingsPage:
+    case P::sendKeyAfterEveryPart:
       break;  // read where they are used
   }
 }

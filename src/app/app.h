@@ -97,6 +97,7 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void raiseShownWindows();
   HWND picturePanel() const { return panel_ ? panel_->window() : nullptr; }
   void noticeIfStopped(SendOutcome outcome);
+  SendOutcome sendBundle(const PhraseLibrary::Phrase& phrase, SendGuard& guard);
 
   const std::wstring dataFolder_;
   const std::wstring settingsPath_;

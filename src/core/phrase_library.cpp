@@ -1,5 +1,7 @@
 #include "core/phrase_library.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -51,8 +53,9 @@ void PhraseLibrary::load() {
   for (const PhraseStore::Phrase& phrase : phrases) {
     const auto group = indexOfGroup.find(phrase.groupId);
     if (group == indexOfGroup.end()) continue;
-    stored_.rows.push_back({phrase.id, text::fromUtf8(phrase.text), group->second, 0});
-    entries_.push_back({phrase.id, phrase.groupId, phrase.useCount});
+    std::wstring picture = text::fromUtf8(phrase.picture);
+    stored_.rows.push_back({phrase.id, text::fromUtf8(phrase.text), group->second, 0, !picture.empty()});
+    entries_.push_back({phrase.id, phrase.groupId, phrase.useCount, std::move(picture)});
   }
 }
 
@@ -92,14 +95,16 @@ std::optional<PhraseLibrary::Phrase> PhraseLibrary::phrase(long long id) {
   if (!loaded_) load();
   const int at = indexOf(id);
   if (at < 0) return std::nullopt;
-  return Phrase{id, entries_[static_cast<size_t>(at)].groupId, stored_.rows[static_cast<size_t>(at)].text};
+  const Entry& entry = entries_[static_cast<size_t>(at)];
+  return Phrase{id, entry.groupId, stored_.rows[static_cast<size_t>(at)].text, picturePathOf(entry.picture)};
 }
 
 std::vector<PhraseLibrary::Phrase> PhraseLibrary::phrases() {
   if (!loaded_) load();
   std::vector<Phrase> result;
   result.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) result.push_back({entries_[i].id, entries_[i].groupId, stored_.rows[i].text});
+  for (size_t i = 0; i < entries_.size(); ++i)
+    result.push_back({entries_[i].id, entries_[i].groupId, stored_.rows[i].text, picturePathOf(entries_[i].picture)});
   return result;
 }
 
@@ -107,7 +112,8 @@ std::vector<PhraseLibrary::Phrase> PhraseLibrary::phrasesOfGroup(long long group
   if (!loaded_) load();
   std::vector<Phrase> result;
   for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].groupId == groupId) result.push_back({entries_[i].id, groupId, stored_.rows[i].text});
+    if (entries_[i].groupId == groupId)
+      result.push_back({entries_[i].id, groupId, stored_.rows[i].text, picturePathOf(entries_[i].picture)});
   return result;
 }
 
@@ -147,7 +153,7 @@ std::optional<long long> PhraseLibrary::add(long long groupId, const std::wstrin
   const bool saved = store.close() && added;
   const int group = groupIndex(groupId);
   const bool keptInStep = saved && group >= 0;
-  if (keptInStep) insertRow(endOfGroup(group), {*added, asStored(text), group, 0}, {*added, groupId, 0});
+  if (keptInStep) insertRow(endOfGroup(group), {*added, asStored(text), group, 0}, {*added, groupId, 0, {}});
   changed(keptInStep);
   if (!saved) diagnostics::report(L"phrase library", L"a phrase could not be added");
   return saved ? added : std::nullopt;
@@ -185,7 +191,11 @@ bool PhraseLibrary::remove(long long id) {
   const bool saved = store.open(storePath_) && store.deletePhrase(id) && store.close();
   store.close();
   const int at = indexOf(id);
-  if (saved && at >= 0) eraseRow(static_cast<size_t>(at));
+  if (saved && at >= 0) {
+    const std::wstring picture = entries_[static_cast<size_t>(at)].picture;
+    eraseRow(static_cast<size_t>(at));
+    deleteUnusedPicture(picture);
+  }
   changed(saved && at >= 0);
   if (!saved) diagnostics::report(L"phrase library", L"a phrase could not be deleted");
   return saved;
@@ -260,9 +270,16 @@ bool PhraseLibrary::renameGroup(long long id, const std::wstring& name) {
 }
 
 bool PhraseLibrary::deleteGroup(long long id, std::optional<long long> moveTo) {
+  if (!loaded_) load();
+  std::vector<std::wstring> pictures;  // of the phrases deleted with the group
+  if (!moveTo)
+    for (const Entry& entry : entries_)
+      if (entry.groupId == id && !entry.picture.empty()) pictures.push_back(entry.picture);
   PhraseStore store;
   const bool saved = store.open(storePath_) && store.deleteGroup(id, moveTo) && store.close();
   store.close();
+  if (saved)
+    for (const std::wstring& picture : pictures) deleteUnusedPicture(picture, id);
   changed(false);
   if (!saved) diagnostics::report(L"phrase library", L"a group could not be deleted");
   return saved;
@@ -281,4 +298,88 @@ std::optional<std::vector<csv_phrases::Row>> PhraseLibrary::exportRows() {
   PhraseStore store;
   if (!store.open(storePath_, true)) return std::nullopt;
   return store.exportRows();
+}
+
+std::wstring phrasePictureFolder(const std::wstring& storePath) {
+  const size_t slash = storePath.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : storePath.substr(0, slash);
+  return folder + L"\\Picture\\phrases";
+}
+
+std::wstring PhraseLibrary::pictureFolder() const { return phrasePictureFolder(storePath_); }
+
+std::wstring PhraseLibrary::picturePathOf(const std::wstring& fileName) const {
+  return fileName.empty() ? std::wstring() : pictureFolder() + L"\\" + fileName;
+}
+
+void PhraseLibrary::deletePictureFile(const std::wstring& fileName) const {
+  if (fileName.empty()) return;
+  const std::wstring path = picturePathOf(fileName);
+  if (DeleteFileW(path.c_str())) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND) diagnostics::report(L"phrase library", L"cannot delete " + path, error);
+}
+
+void PhraseLibrary::deleteUnusedPicture(const std::wstring& fileName, long long exceptGroup) const {
+  const bool named = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.groupId != exceptGroup && !fileName.empty() && entry.picture == fileName;
+  });
+  if (!named) deletePictureFile(fileName);
+}
+
+// The copy is made under a name no file has, then stored; only then does the former copy go, so a failure at
+// any step leaves the phrase with the picture it had.
+bool PhraseLibrary::setPicture(long long id, const std::wstring& pictureFile, const std::wstring& extension) {
+  if (!loaded_) load();
+  const int at = indexOf(id);
+  if (at < 0) return false;
+  const std::wstring folder = pictureFolder();
+  CreateDirectoryW(folder.substr(0, folder.find_last_of(L'\\')).c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring base = std::to_wstring(id);
+  std::wstring name;
+  for (int n = 1; n < 1000 && name.empty(); ++n) {
+    const std::wstring candidate = (n == 1 ? base : base + L"_" + std::to_wstring(n)) + extension;
+    if (!files::exists(picturePathOf(candidate))) name = candidate;
+  }
+  if (name.empty() || !CopyFileW(pictureFile.c_str(), picturePathOf(name).c_str(), TRUE)) {
+    const DWORD error = GetLastError();
+    diagnostics::report(L"phrase library", L"a phrase's picture could not be copied", error);
+    return false;
+  }
+  PhraseStore store;
+  const bool saved = store.open(storePath_) && store.setPicture(id, text::toUtf8(name)) && store.close();
+  store.close();
+  if (!saved) {
+    deletePictureFile(name);
+    diagnostics::report(L"phrase library", L"a phrase's picture could not be stored");
+    changed(false);
+    return false;
+  }
+  Entry& entry = entries_[static_cast<size_t>(at)];
+  const std::wstring former = std::move(entry.picture);
+  entry.picture = name;
+  stored_.rows[static_cast<size_t>(at)].picture = true;
+  if (former != name) deleteUnusedPicture(former);
+  changed(true);
+  return true;
+}
+
+bool PhraseLibrary::clearPicture(long long id) {
+  if (!loaded_) load();
+  const int at = indexOf(id);
+  if (at < 0) return false;
+  PhraseStore store;
+  const bool saved = store.open(storePath_) && store.setPicture(id, "") && store.close();
+  store.close();
+  if (saved) {
+    Entry& entry = entries_[static_cast<size_t>(at)];
+    const std::wstring former = std::move(entry.picture);
+    entry.picture.clear();
+    deleteUnusedPicture(former);
+    stored_.rows[static_cast<size_t>(at)].picture = false;
+  }
+  changed(saved);
+  if (!saved) diagnostics::report(L"phrase library", L"a phrase's picture could not be taken away");
+  return saved;
 }

@@ -7,6 +7,10 @@
 #include "core/phrase_store.h"
 #include "core/portable/csv_phrases.h"
 
+// Where the phrases' pictures are kept: "Picture\\phrases" in the folder of the store at storePath. The store
+// keeps each picture's file name only, so a backup of the data folder restored elsewhere still finds them.
+std::wstring phrasePictureFolder(const std::wstring& storePath);
+
 // The phrases as the program uses them: the one place that opens the phrase store. It reads the store once
 // into a snapshot of rows and keeps that snapshot in step with every change made through it, so the windows
 // refill without reading the store again. Each change is written to the store first (one transaction); only a
@@ -23,6 +27,7 @@ class PhraseLibrary {
     long long id = 0;
     long long groupId = 0;
     std::wstring text;
+    std::wstring picture;  // the full path of its picture's copy; empty for none
   };
   enum class Order { stored, mostUsedFirst };
 
@@ -62,7 +67,16 @@ class PhraseLibrary {
   std::optional<long long> add(long long groupId, const std::wstring& text);
   // Sets the text and, when groupId names another group, moves the phrase to that group's end.
   bool modify(long long id, const std::wstring& text, std::optional<long long> groupId = std::nullopt);
+  // Deletes the phrase and its picture's copy.
   bool remove(long long id);
+  // Gives the phrase a copy of the picture file (already known to show; extension like L".PNG"), in
+  // pictureFolder() as "<id>.<ext>" or a free name near it; the former copy goes once the new one is stored.
+  // False, with the former picture kept, when the copy or the store fails.
+  bool setPicture(long long id, const std::wstring& pictureFile, const std::wstring& extension);
+  // Takes the picture away and deletes its copy.
+  bool clearPicture(long long id);
+  // Where the phrases' pictures are kept: "Picture\phrases" in the store's folder.
+  std::wstring pictureFolder() const;
   // The phrases given take their groups' places in the order given; those left out follow as they were.
   bool reorder(const std::vector<long long>& ids);
   bool countSend(long long id);
@@ -80,7 +94,13 @@ class PhraseLibrary {
     long long id;
     long long groupId;
     long long useCount;
+    std::wstring picture;  // file name in pictureFolder(); empty for none
   };
+  std::wstring picturePathOf(const std::wstring& fileName) const;
+  void deletePictureFile(const std::wstring& fileName) const;
+  // Deletes the copy unless a phrase of the snapshot outside exceptGroup still names it (an imported file may
+  // give two phrases one name).
+  void deleteUnusedPicture(const std::wstring& fileName, long long exceptGroup = 0) const;
   void load();
   void changed(bool keptInStep, bool rowsChanged = true);
   int groupIndex(long long groupId) const;

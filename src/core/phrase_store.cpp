@@ -29,7 +29,10 @@ std::atomic<DWORD> gStoreOwner{0};
 std::set<std::wstring> gCheckedPaths;
 
 constexpr int kApplicationId = 0x54766C6E;  // "Tvln": the file is ours, whatever its name
-constexpr int kSchemaVersion = 1;           // a later schema adds to this one in an additive migration
+// Schema 2 adds the phrase's picture (a file name in the data folder's Picture\\phrases). A file of schema 1 is
+// brought to 2 when it is opened; a program that knows only schema 1 refuses a schema-2 file whole (its check
+// accepts no later version), so it can neither read the store wrongly nor write to it.
+constexpr int kSchemaVersion = 2;
 // A group's list order is its phrases' positions, which may have gaps. The table vacant_positions is neither
 // read nor written any more; it stays in the schema because the files written so far have it and the check
 // of a file asks for it.
@@ -40,12 +43,13 @@ const char kSchema[] =
     " group_id INTEGER NOT NULL DEFAULT 1 REFERENCES groups(id),"
     " position INTEGER NOT NULL,"
     " text BLOB NOT NULL,"
-    " use_count INTEGER NOT NULL DEFAULT 0);"
+    " use_count INTEGER NOT NULL DEFAULT 0,"
+    " picture TEXT);"
     "CREATE UNIQUE INDEX phrases_in_order ON phrases(group_id, position);"
     "CREATE TABLE vacant_positions(group_id INTEGER NOT NULL, position INTEGER NOT NULL,"
     " PRIMARY KEY(group_id, position)) WITHOUT ROWID;"
     "PRAGMA application_id = 1417047150;"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 2;";
 static_assert(kApplicationId == 1417047150);
 
 using Statement = SqliteStatement;
@@ -160,7 +164,24 @@ bool isPhraseStore(sqlite3* db, const std::wstring& path, const FileHeader& head
   const auto tables = number(db,
                              "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
                              " AND name IN ('groups', 'phrases', 'vacant_positions')");
-  return tables == 3 && (headerIsOurs(header) || headerIsOurs(readHeader(path)));
+  if (tables != 3 || !(headerIsOurs(header) || headerIsOurs(readHeader(path)))) return false;
+  // A file that says schema 2 has the column schema 2 added.
+  const auto version = number(db, "PRAGMA user_version");
+  const auto pictureColumn = number(db, "SELECT count(*) FROM pragma_table_info('phrases') WHERE name = 'picture'");
+  return version && pictureColumn && (*version < 2 || *pictureColumn == 1);
+}
+
+// Schema 1 → 2 in one transaction: the column and the version change together or not at all.
+bool migrateSchema(sqlite3* db, const std::wstring& path) {
+  const auto version = number(db, "PRAGMA user_version");
+  if (!version) return false;
+  if (*version >= kSchemaVersion) return true;
+  if (exec(db, "BEGIN IMMEDIATE") && exec(db, "ALTER TABLE phrases ADD COLUMN picture TEXT") &&
+      exec(db, "PRAGMA user_version = 2") && exec(db, "COMMIT"))
+    return true;
+  if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+  diagnostics::report(L"store", L"cannot bring " + path + L" to schema 2", static_cast<unsigned long>(sqlite3_system_errno(db)));
+  return false;
 }
 
 bool passesIntegrityCheck(sqlite3* db) {
@@ -239,6 +260,7 @@ SqliteConnection openStoreFile(const std::wstring& path) {
     }
     gCheckedPaths.insert(path);
   }
+  if (!migrateSchema(db.get(), path)) return nullptr;
   return db;
 }
 
@@ -299,12 +321,13 @@ bool PhraseStore::change(const std::function<bool(sqlite3*)>& work) {
 
 namespace {
 
-// A row beginning (id, group_id, text, use_count); the text up to its first zero byte.
+// A row beginning (id, group_id, text, use_count, picture); the text up to its first zero byte.
 PhraseStore::Phrase phraseOfRow(sqlite3_stmt* row) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 2));
   const std::string_view stored(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, 2)));
+  const auto* picture = reinterpret_cast<const char*>(sqlite3_column_text(row, 4));
   return {sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(stored.substr(0, stored.find('\0'))),
-          sqlite3_column_int64(row, 3)};
+          sqlite3_column_int64(row, 3), picture ? picture : ""};
 }
 
 }  // namespace
@@ -334,11 +357,11 @@ std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
     long long position;
   };
   std::vector<Key> keys;
-  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count, position FROM phrases");
+  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count, picture, position FROM phrases");
   while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
     const auto group = rankOfGroup.find(sqlite3_column_int64(statement.get(), 1));
     if (group == rankOfGroup.end()) continue;  // a row of no group is in no list
-    keys.push_back({group->second, sqlite3_column_int64(statement.get(), 4)});
+    keys.push_back({group->second, sqlite3_column_int64(statement.get(), 5)});
     result.push_back(phraseOfRow(statement.get()));
   }
   std::vector<size_t> order(result.size());
@@ -354,7 +377,7 @@ std::vector<PhraseStore::Phrase> PhraseStore::allPhrases() const {
 
 std::optional<PhraseStore::Phrase> PhraseStore::phrase(long long phraseId) const {
   if (!open_ || !connection()) return std::nullopt;
-  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count FROM phrases WHERE id = ?", {phraseId});
+  Statement statement = prepare(db_.get(), "SELECT id, group_id, text, use_count, picture FROM phrases WHERE id = ?", {phraseId});
   if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
   return phraseOfRow(statement.get());
 }
@@ -540,6 +563,19 @@ bool PhraseStore::modifyPhrase(long long phraseId, std::string_view text, std::o
          });
 }
 
+// A phrase deleted meanwhile is no failure of the access, as with a counted send.
+bool PhraseStore::setPicture(long long phraseId, std::string_view fileName) {
+  bool set = false;
+  return writable() && change([&](sqlite3* db) {
+           Statement statement = prepare(db, "UPDATE phrases SET picture = ?2 WHERE id = ?1", {phraseId});
+           const bool bound = statement && (fileName.empty() ? sqlite3_bind_null(statement.get(), 2) == SQLITE_OK
+                                                             : bindName(statement.get(), 2, fileName));
+           if (!bound || sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+           set = sqlite3_changes(db) == 1;
+           return true;
+         }) && set;
+}
+
 bool PhraseStore::movePhrase(long long phraseId, long long groupId) {
   return writable() && change([&](sqlite3* db) { return moveToEnd(db, phraseId, groupId); });
 }
@@ -566,8 +602,8 @@ bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMo
       }
     }
     Statement insert = prepare(db,
-                               "INSERT INTO phrases(group_id, position, text)"
-                               " SELECT ?1, coalesce(max(position), 0) + 1, ?2 FROM phrases WHERE group_id = ?1");
+                               "INSERT INTO phrases(group_id, position, text, picture)"
+                               " SELECT ?1, coalesce(max(position), 0) + 1, ?2, ?3 FROM phrases WHERE group_id = ?1");
     if (!insert) return false;
     for (const csv_phrases::Row& row : rows) {
       const std::string& name = row.group.empty() ? defaultGroupName : row.group;
@@ -578,8 +614,10 @@ bool PhraseStore::importRows(const std::vector<csv_phrases::Row>& rows, ImportMo
       if (row.content.empty()) continue;  // the row of a group without phrases
       if (mode == ImportMode::merge && !held.emplace(*group, row.content).second) continue;
       sqlite3_reset(insert.get());
+      const bool pictureBound = row.picture.empty() ? sqlite3_bind_null(insert.get(), 3) == SQLITE_OK
+                                                    : bindName(insert.get(), 3, row.picture);
       if (sqlite3_bind_int64(insert.get(), 1, *group) != SQLITE_OK || !bindBytes(insert.get(), 2, row.content) ||
-          sqlite3_step(insert.get()) != SQLITE_DONE)
+          !pictureBound || sqlite3_step(insert.get()) != SQLITE_DONE)
         return false;
     }
     if (mode == ImportMode::replace) {
@@ -598,7 +636,10 @@ std::vector<csv_phrases::Row> PhraseStore::exportRows() const {
   size_t next = 0;
   for (const Group& group : groups()) {
     const size_t first = next;
-    while (next < phrases.size() && phrases[next].groupId == group.id) rows.push_back({group.name, std::move(phrases[next++].text)});
+    while (next < phrases.size() && phrases[next].groupId == group.id) {
+      Phrase& phrase = phrases[next++];
+      rows.push_back({group.name, std::move(phrase.text), std::move(phrase.picture)});
+    }
     if (next == first) rows.push_back({group.name, std::string()});  // a group without phrases keeps its place
   }
   return rows;

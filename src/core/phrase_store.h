@@ -57,6 +57,7 @@ class PhraseStore {
     long long groupId = 0;
     std::string text;  // UTF-8, up to its first zero byte
     long long useCount = 0;
+    std::string picture;  // the file name of its picture in the phrase pictures' folder; empty for none
   };
   static constexpr long long kDefaultGroup = 1;
   std::vector<Group> groups() const;  // in their order, the default group among them
@@ -83,6 +84,8 @@ class PhraseStore {
   // Sets the phrase's text and, when groupId is another group than its own, moves it to that group's end:
   // both in one change.
   bool modifyPhrase(long long phraseId, std::string_view text, std::optional<long long> groupId = std::nullopt);
+  // The phrase's picture file name (UTF-8); empty takes it away. False when the phrase is gone.
+  bool setPicture(long long phraseId, std::string_view fileName);
   // Moves the phrase to the end of the group; a phrase already in it stays where it is.
   bool movePhrase(long long phraseId, long long groupId);
 

@@ -32,6 +32,9 @@ constexpr PreferenceRow kTable[] = {
      [](const Preferences& p) { return p.mostUsedFirst ? 1 : 0; }, [](Preferences& p, int v) { p.mostUsedFirst = v != 0; }},
     {PreferenceId::settingsPage, L"设置窗口", L"页", kInteger, 0, 0, 3,
      [](const Preferences& p) { return p.settingsPage; }, [](Preferences& p, int v) { p.settingsPage = v; }},
+    {PreferenceId::sendKeyAfterEveryPart, L"图文发送", L"每段发送", kInteger, 0, 0, 1,
+     [](const Preferences& p) { return p.sendKeyAfterEveryPart ? 1 : 0; },
+     [](Preferences& p, int v) { p.sendKeyAfterEveryPart = v != 0; }},
 };
 
 // Scaled in wide numbers and saturated: a stored number may be anything up to the int limits.

@@ -16,9 +16,10 @@ struct Preferences {
   int listWidthStep = 9;      // 1 to 35: the list is 350 + 10 × step pixels wide
   bool mostUsedFirst = false;  // the list shows the most-sent phrases first; the stored order stays
   int settingsPage = 0;        // the settings window's page shown last
+  bool sendKeyAfterEveryPart = false;  // a phrase with a picture: the send key after the text too, not only at the end
 };
 
-enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage };
+enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage, sendKeyAfterEveryPart };
 
 // How one preference's value (a whole number) is kept as INI text.
 struct PreferenceCodec {

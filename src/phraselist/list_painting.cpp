@@ -27,6 +27,24 @@ void draw(HDC dc, const std::wstring& text, RECT r, UINT format) {
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
 
+// A picture in a frame: the frame and a sun in the mark's ink, a white hill before a pale sky.
+void paintPictureMark(HDC dc, const RECT& textArea, unsigned dpi) {
+  const int width = dpi::scale(11, dpi), height = dpi::scale(9, dpi);
+  const LONG right = textArea.right - dpi::scale(3, dpi);  // clear of the list's edge
+  const LONG top = (textArea.top + textArea.bottom - height) / 2;
+  const RECT frame{right - width, top, right, top + height};
+  fill(dc, frame, kPictureMarkInk);
+  const int edge = std::max(1, dpi::scale(1, dpi));
+  const RECT sky{frame.left + edge, frame.top + edge, frame.right - edge, frame.bottom - edge};
+  fill(dc, sky, RGB(255, 236, 214));
+  const POINT hill[] = {{sky.left, sky.bottom}, {sky.left + (sky.right - sky.left) / 3, sky.top + (sky.bottom - sky.top) / 3},
+                        {sky.right, sky.bottom}};
+  UniqueBrush hillBrush(CreateSolidBrush(kPictureMarkInk));
+  SelectedObject brush(dc, hillBrush.get());
+  SelectedObject pen(dc, GetStockObject(NULL_PEN));
+  Polygon(dc, hill, 3);
+}
+
 }  // namespace
 
 std::wstring rowText(const std::wstring& phrase) {
@@ -79,8 +97,13 @@ void paintRow(HDC dc, const RECT& rc, const std::wstring& text, const RowLook& l
     SetTextColor(dc, kNumberInk);
     draw(dc, digit, parts.number, kOneLine | DT_LEFT);
   }
+  RECT textArea = parts.text;
+  if (look.picture) {
+    paintPictureMark(dc, textArea, layout.dpi);
+    textArea.right -= dpi::scale(kPictureMarkWidth, layout.dpi);
+  }
   SetTextColor(dc, kTextColour);
-  draw(dc, text, parts.text, kOneLine | DT_END_ELLIPSIS | DT_LEFT);
+  draw(dc, text, textArea, kOneLine | DT_END_ELLIPSIS | DT_LEFT);
 }
 
 void paintStrip(HDC dc, const StripLook& look, const ListLayout& layout) {

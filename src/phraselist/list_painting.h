@@ -15,6 +15,9 @@ inline constexpr COLORREF kFrameColour = RGB(60, 89, 95);
 inline constexpr COLORREF kTextColour = RGB(60, 64, 67);
 inline constexpr COLORREF kLabelInk = RGB(255, 255, 255);
 inline constexpr COLORREF kLabelPaper = RGB(0, 136, 255);
+// The mark of a row that sends a picture after its text: a small framed picture at the row's right end.
+inline constexpr COLORREF kPictureMarkInk = RGB(230, 126, 34);
+inline constexpr int kPictureMarkWidth = 18;  // at 96 DPI, the gaps on either side included
 
 // The text a row shows for a phrase: on one line, each line break as "↵" (a font has no glyph for the break
 // itself and draws boxes). The phrase sent is the phrase as stored.
@@ -31,6 +34,7 @@ struct RowLook {
   HBRUSH tile = nullptr;  // null: plain white
   int tileRowHeight = 0;
   LONG textRight = 0;  // the column's right edge
+  bool picture = false;  // the phrase sends a picture too: the mark takes the text's right end
 };
 void paintRow(HDC dc, const RECT& rc, const std::wstring& text, const RowLook& look, const ListLayout& layout);
 

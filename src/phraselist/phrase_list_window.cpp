@@ -192,6 +192,7 @@ void PhraseList::onDrawItem(const DRAWITEMSTRUCT& draw) const {
   look.tile = tileBrush_.get();
   look.tileRowHeight = tileRowHeight_;
   look.textRight = columnWidth_;
+  look.picture = rows_.rows[static_cast<size_t>(shown_[static_cast<size_t>(row)])].picture;
   list_painting::paintRow(draw.hDC, draw.rcItem, paintedText(row), look, layout_);
 }
 

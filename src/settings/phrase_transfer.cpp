@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <climits>
+#include <set>
 
 #include <commdlg.h>
 
 #include "core/diagnostics.h"
 #include "core/files.h"
+#include "core/handles.h"
 #include "core/shell_folders.h"
 #include "settings/backup_restore.h"
 #include "core/text.h"
@@ -38,11 +40,13 @@ std::wstring columnsFound(const csv_phrases::ReadResult& read) {
 }
 
 constexpr wchar_t kFilter[] = L"表格或文本（*.csv;*.txt)|*.csv;*.txt|所有文件|*.*";
+constexpr wchar_t kPictureFilter[] = L"图片格式文件（*.BMP;*.JPG;*.GIF;*.PNG)|*.BMP;*.JPG;*.GIF;*.PNG|所有文件|*.*";
 
 // The data paths may be relative when the system names no application data folder: the dialogs keep the
 // current folder as it is.
-std::optional<std::wstring> runFileDialog(HWND owner, const std::wstring& proposed, bool save) {
-  const std::wstring filter = dialogFilter(kFilter);
+std::optional<std::wstring> runFileDialog(HWND owner, const std::wstring& proposed, bool save,
+                                          const wchar_t* filterText = kFilter) {
+  const std::wstring filter = dialogFilter(filterText);
   std::wstring file(32768, L'\0');
   file.replace(0, proposed.size(), proposed);
   OPENFILENAMEW dialog{sizeof(dialog)};
@@ -50,7 +54,7 @@ std::optional<std::wstring> runFileDialog(HWND owner, const std::wstring& propos
   dialog.lpstrFilter = filter.c_str();
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrDefExt = L"csv";
+  dialog.lpstrDefExt = filterText == kFilter ? L"csv" : nullptr;
   dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                  (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
@@ -63,9 +67,11 @@ std::optional<std::wstring> chooseExportWithDialog(HWND owner, const std::wstrin
   return runFileDialog(owner, proposed, true);
 }
 
+std::optional<std::wstring> choosePictureWithDialog(HWND owner) { return runFileDialog(owner, L"", false, kPictureFilter); }
+
 }  // namespace
 
-TransferDialogs transferDialogs{chooseImportWithDialog, chooseExportWithDialog};
+TransferDialogs transferDialogs{chooseImportWithDialog, chooseExportWithDialog, choosePictureWithDialog};
 
 std::wstring proposedExportPath() { return shell_folders::desktop() + L"快捷文字.csv"; }
 
@@ -102,12 +108,36 @@ ImportOutcome importFile(PhraseLibrary& library, const std::wstring& filePath, P
     diagnostics::report(L"import", "line " + std::to_string(read.errorLine) + ": " + read.error);
     return outcome;
   }
+  // A picture named by the file goes with its phrase only when the data folder has that file.
+  std::vector<csv_phrases::Row> rows = read.rows;
+  const std::wstring pictures = phrasePictureFolder(library.storePath());
+  for (csv_phrases::Row& row : rows) {
+    const std::wstring name = text::fromUtf8(row.picture);
+    if (!row.picture.empty() &&
+        (name.find_first_of(L"\\/:") != std::wstring::npos || name == L".." || !files::exists(pictures + L"\\" + name)))
+      row.picture.clear();
+  }
   const size_t before = mode == PhraseStore::ImportMode::merge ? library.rows().rows.size() : 0;
-  if (!library.importRows(read.rows, mode)) {
+  if (!library.importRows(rows, mode)) {
     outcome.message = L"短语库无法写入，未导入任何内容。";
     return outcome;
   }
   outcome.added = library.rows().rows.size() - before;
+  // Replaced, the store holds the file's rows alone: pictures no row names belonged to phrases now gone.
+  if (mode == PhraseStore::ImportMode::replace) {
+    std::set<std::wstring> named;
+    for (const csv_phrases::Row& row : rows)
+      if (!row.picture.empty()) named.insert(text::fromUtf8(row.picture));
+    WIN32_FIND_DATAW found{};
+    const UniqueFind search = adoptFindHandle(
+        FindFirstFileExW((pictures + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (search) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !named.contains(found.cFileName))
+          DeleteFileW((pictures + L"\\" + found.cFileName).c_str());
+      } while (FindNextFileW(search.get(), &found));
+    }
+  }
   outcome.ok = true;
   return outcome;
 }

@@ -32,6 +32,7 @@ bool exportFile(PhraseLibrary& library, const std::wstring& filePath);
 struct TransferDialogs {
   std::optional<std::wstring> (*chooseImportFile)(HWND owner);
   std::optional<std::wstring> (*chooseExportFile)(HWND owner, const std::wstring& proposed);
+  std::optional<std::wstring> (*choosePictureFile)(HWND owner);  // a phrase's picture
 };
 extern TransferDialogs transferDialogs;
 

@@ -40,6 +40,10 @@ inline constexpr int kListWidthLabel = 128;  // 列表宽度：
 inline constexpr int kSendBox = 129;        // 自动发送
 inline constexpr int kListBox = 130;        // 快捷列表
 inline constexpr int kDataBox = 131;        // 软件功能
+inline constexpr int kEveryPartSendKey = 170;  // 图文短语：每段之后都按发送键
+inline constexpr int kChoosePicture = 171;     // 配图…
+inline constexpr int kRemovePicture = 172;     // 去掉配图
+inline constexpr int kPictureName = 173;       // the phrase's picture, as its name
 }  // namespace settings_ids
 
 // The pages, in the order of their tabs.

@@ -93,7 +93,7 @@ LRESULT SettingsWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 bool SettingsWindow::onCreate() {
   SettingsPage::Host& host = *this;
-  auto phrases = std::make_unique<PhrasesPage>(host, places_.library);
+  auto phrases = std::make_unique<PhrasesPage>(host, places_.library, places_.pictureCheck);
   phrases_ = phrases.get();
   pages_[settings_pages::kPhrases] = std::move(phrases);
   pages_[settings_pages::kSend] = std::make_unique<SendPage>(host);

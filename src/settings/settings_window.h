@@ -37,6 +37,7 @@ class SettingsWindow final : public Window<SettingsWindow>, SettingsPage::Host {
     PhraseLibrary& library;  // the phrases page reads and changes the phrases through it
     std::wstring dataFolder;
     std::optional<MonitorArea> monitor;  // the window opens centred on it (the bar's); the primary when absent
+    PictureCheck pictureCheck = {};       // what a phrase's picture must pass (the picture panel's check)
   };
 
   // Creates the window, shown and in the foreground on the page `preferences.settingsPage`; null when it could

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/phrase_library.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "support/store_write_lock.h"
 #include "support/temp_folder.h"
@@ -13,7 +14,8 @@ namespace {
 std::vector<std::wstring> describe(const PhraseRows& rows) {
   std::vector<std::wstring> lines;
   for (const PhraseRow& row : rows.rows)
-    lines.push_back(text::decimal(row.id) + L" " + rows.groupNames.at(static_cast<size_t>(row.group)) + L" " + row.text);
+    lines.push_back(text::decimal(row.id) + L" " + rows.groupNames.at(static_cast<size_t>(row.group)) + L" " + row.text +
+                    (row.picture ? L" [图]" : L""));
   return lines;
 }
 
@@ -39,6 +41,16 @@ struct SeededLibrary : PhraseLibrary::Listener {
     for (const auto& group : library.groups())
       if (group.name == name) return group.id;
     return 0;
+  }
+  // A picture file of the test's own, given to the phrase of that text.
+  bool givePicture(const std::wstring& phrase) {
+    const std::wstring source = folder.file(L"chosen.png");
+    if (!files::exists(source) && !files::replaceAtomically(source, "picture bytes")) return false;
+    return library.setPicture(idOf(phrase), source, L".PNG");
+  }
+  std::wstring pictureOf(const std::wstring& phrase) {
+    const auto found = library.phrase(idOf(phrase));
+    return found ? found->picture : L"?";
   }
   void expectInStepWithTheFile() {
     PhraseLibrary fresh(path);
@@ -73,6 +85,8 @@ TEST(PhraseLibraryChanges, EveryChangeKeepsTheSnapshotEqualToTheFile) {
       {"rename a group", [](auto& t) { return t.library.renameGroup(t.groupNamed(L"售后"), L"售前"); }},
       {"delete a group moving its phrases", [](auto& t) { return t.library.deleteGroup(t.groupNamed(L"售后"), PhraseStore::kDefaultGroup); }},
       {"import", [](auto& t) { return t.library.importRows({{"售后", "b3"}, {"", "a9"}}, PhraseStore::ImportMode::merge); }},
+      {"give a picture", [](auto& t) { return t.givePicture(L"b1"); }},
+      {"take a picture away", [](auto& t) { return t.givePicture(L"a2") && t.library.clearPicture(t.idOf(L"a2")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +140,47 @@ TEST_F(PhraseLibraryTest, AReplacedStoreIsReadAgain) {
   EXPECT_EQ(texts, seedPhrases());
   library.storeReplaced();
   expectInStepWithTheFile();
+}
+
+// A phrase's picture is a copy in the data folder's Picture\\phrases named by the phrase; the copy goes with
+// the phrase, with its group, when the picture is taken away or replaced, and a failed copy keeps the former.
+TEST_F(PhraseLibraryTest, APicturesCopyLivesAndGoesWithItsPhrase) {
+  ASSERT_TRUE(givePicture(L"a1"));
+  const std::wstring copy = pictureOf(L"a1");
+  EXPECT_EQ(copy, folder.file(L"Picture\\phrases\\") + text::decimal(idOf(L"a1")) + L".PNG");
+  EXPECT_EQ(files::readAll(copy).value_or(""), "picture bytes");
+  ASSERT_TRUE(library.setPicture(idOf(L"a1"), folder.file(L"chosen.png"), L".GIF"));  // another kind replaces it
+  const std::wstring replaced = pictureOf(L"a1");
+  EXPECT_NE(replaced, copy);
+  EXPECT_FALSE(files::exists(copy)) << "the former copy goes";
+  EXPECT_FALSE(library.setPicture(idOf(L"a1"), folder.file(L"missing.png"), L".PNG"));
+  EXPECT_EQ(pictureOf(L"a1"), replaced) << "a failed copy keeps the picture";
+  EXPECT_TRUE(files::exists(replaced));
+  // Reordered, moved and sent, the phrase keeps its picture.
+  ASSERT_TRUE(library.reorder({idOf(L"a2"), idOf(L"a1")}));
+  ASSERT_TRUE(library.modify(idOf(L"a1"), L"a1", groupNamed(L"售后")));
+  EXPECT_EQ(PhraseLibrary(path).phrase(idOf(L"a1"))->picture, replaced);
+  ASSERT_TRUE(library.remove(idOf(L"a1")));
+  EXPECT_FALSE(files::exists(replaced)) << "deleting the phrase deletes its copy";
+
+  ASSERT_TRUE(givePicture(L"b1"));
+  const std::wstring groupCopy = pictureOf(L"b1");
+  ASSERT_TRUE(givePicture(L"a2"));
+  ASSERT_TRUE(library.clearPicture(idOf(L"a2")));
+  EXPECT_EQ(pictureOf(L"a2"), L"");
+  ASSERT_TRUE(library.deleteGroup(groupNamed(L"售后"), std::nullopt));
+  EXPECT_FALSE(files::exists(groupCopy)) << "a group deleted with its phrases takes their copies";
+  expectInStepWithTheFile();
+
+  // An imported file may name one picture for two phrases: the copy goes with the last of them.
+  ASSERT_TRUE(files::replaceAtomically(library.pictureFolder() + L"\\shared.PNG", "shared"));
+  ASSERT_TRUE(library.importRows({{"", "s1", "shared.PNG"}, {"", "s2", "shared.PNG"}}, PhraseStore::ImportMode::merge));
+  const std::wstring shared = pictureOf(L"s1");
+  ASSERT_EQ(shared, pictureOf(L"s2"));
+  ASSERT_TRUE(library.remove(idOf(L"s1")));
+  EXPECT_TRUE(files::exists(shared)) << "s2 still sends it";
+  ASSERT_TRUE(library.clearPicture(idOf(L"s2")));
+  EXPECT_FALSE(files::exists(shared));
 }
 
 }  // namespace

@@ -339,3 +339,114 @@ TEST_F(PhraseStoreTest, OneAccessAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The schema the program created before phrases had pictures, byte for byte as its create code ran it.
+constexpr char kSchemaOne[] =
+    "CREATE TABLE groups(id INTEGER PRIMARY KEY, name TEXT NOT NULL, position INTEGER NOT NULL);"
+    "INSERT INTO groups(id, name, position) VALUES (1, '默认', 1);"
+    "CREATE TABLE phrases(id INTEGER PRIMARY KEY,"
+    " group_id INTEGER NOT NULL DEFAULT 1 REFERENCES groups(id),"
+    " position INTEGER NOT NULL,"
+    " text BLOB NOT NULL,"
+    " use_count INTEGER NOT NULL DEFAULT 0);"
+    "CREATE UNIQUE INDEX phrases_in_order ON phrases(group_id, position);"
+    "CREATE TABLE vacant_positions(group_id INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " PRIMARY KEY(group_id, position)) WITHOUT ROWID;"
+    "PRAGMA application_id = 1417047150;"
+    "PRAGMA user_version = 1;";
+
+long long askNumber(const std::wstring& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(text::toUtf8(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  SqliteConnection owner(db);
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return -1;
+  SqliteStatement statement(raw);
+  return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int64(raw, 0) : -1;
+}
+
+}  // namespace
+
+// A store of the schema before pictures opens (also read-only, as a restore's check does) and is brought to
+// schema 2 in one step: the column is there, every phrase, group, position and count is kept.
+TEST_F(PhraseStoreTest, SchemaOneIsMigratedOnOpenKeepingEveryPhrase) {
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    DeleteFileW(path.c_str());
+    alter(path, kSchemaOne);
+    alter(path,
+          "INSERT INTO groups(id, name, position) VALUES (7, '售后', 2);"
+          "INSERT INTO phrases(id, group_id, position, text, use_count) VALUES"
+          " (3, 1, 5, CAST('您好' AS BLOB), 4), (9, 7, 2, CAST('谢谢' AS BLOB), 0), (4, 1, 9, CAST('' AS BLOB), 1);");
+    ASSERT_EQ(askNumber(path, "PRAGMA user_version"), 1);
+    {
+      PhraseStore store;
+      ASSERT_TRUE(store.open(path, readOnly));
+      const auto phrases = store.allPhrases();
+      ASSERT_EQ(phrases.size(), 3u);
+      EXPECT_EQ(phrases[0].id, 3);
+      EXPECT_EQ(phrases[0].text, text::toUtf8(L"您好"));
+      EXPECT_EQ(phrases[0].useCount, 4);
+      EXPECT_EQ(phrases[1].id, 4);
+      EXPECT_EQ(phrases[2].groupId, 7);
+      for (const auto& phrase : phrases) EXPECT_EQ(phrase.picture, "");
+    }
+    EXPECT_EQ(askNumber(path, "PRAGMA user_version"), 2);
+    EXPECT_EQ(askNumber(path, "SELECT count(*) FROM pragma_table_info('phrases') WHERE name = 'picture'"), 1);
+    EXPECT_EQ(askNumber(path, "SELECT position FROM phrases WHERE id = 9"), 2);
+    EXPECT_TRUE(checkStoreIntegrity(path));
+  }
+}
+
+// A migration that cannot be written (another program holds the file) changes nothing: the file stays schema 1
+// byte for byte, and is migrated once it can be.
+TEST_F(PhraseStoreTest, AMigrationThatCannotBeWrittenLeavesSchemaOne) {
+  alter(path, kSchemaOne);
+  alter(path, "INSERT INTO phrases(group_id, position, text) VALUES (1, 1, CAST('kept' AS BLOB));");
+  const std::string bytes = readBytes(path);
+  {
+    const StoreWriteLock held(path);
+    ASSERT_TRUE(held.held());
+    EXPECT_FALSE(PhraseStore().open(path, true));
+  }
+  EXPECT_EQ(readBytes(path), bytes);
+  EXPECT_EQ(askNumber(path, "PRAGMA user_version"), 1);
+  EXPECT_EQ(readAllRecords(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(askNumber(path, "PRAGMA user_version"), 2);
+}
+
+// A file that says schema 2 without the column is no store of ours; one of a later schema stays refused.
+TEST_F(PhraseStoreTest, ASchemaTwoFileWithoutTheColumnIsRefused) {
+  alter(path, kSchemaOne);
+  alter(path, "PRAGMA user_version = 2;");
+  expectRefusedAndUntouched(path, "schema 2 claimed without its column");
+}
+
+// The picture's file name is kept with its phrase through changes, moves, export and import.
+TEST_F(PhraseStoreTest, APicturesNameStaysWithItsPhrase) {
+  ASSERT_TRUE(createWithSeeds(path));
+  PhraseStore store;
+  ASSERT_TRUE(store.open(path));
+  const long long first = store.allPhrases().front().id;
+  EXPECT_TRUE(store.setPicture(first, "12.PNG"));
+  EXPECT_FALSE(store.setPicture(987654, "x.PNG")) << "a phrase that is gone";
+  const auto group = store.addGroup("售后");
+  ASSERT_TRUE(group);
+  ASSERT_TRUE(store.modifyPhrase(first, "改过", *group));
+  EXPECT_EQ(store.phrase(first)->picture, "12.PNG");
+  const auto rows = store.exportRows();
+  const auto withPicture = std::find_if(rows.begin(), rows.end(), [](const csv_phrases::Row& r) { return r.content == "改过"; });
+  ASSERT_NE(withPicture, rows.end());
+  EXPECT_EQ(withPicture->picture, "12.PNG");
+  ASSERT_TRUE(store.importRows(rows, PhraseStore::ImportMode::replace));
+  EXPECT_EQ(store.exportRows(), rows);
+  const auto phrases = store.allPhrases();
+  const auto imported = std::find_if(phrases.begin(), phrases.end(), [](const auto& p) { return p.text == "改过"; });
+  ASSERT_NE(imported, phrases.end());
+  EXPECT_EQ(imported->picture, "12.PNG");
+  EXPECT_TRUE(store.setPicture(imported->id, ""));
+  EXPECT_EQ(store.phrase(imported->id)->picture, "");
+  EXPECT_TRUE(store.close());
+}

@@ -42,6 +42,8 @@ constexpr Stored kStored[] = {
     {PreferenceId::mostUsedFirst, 1, L"常用优先", L"是否启用", L"1"},
     {PreferenceId::settingsPage, 0, L"设置窗口", L"页", L"0"},
     {PreferenceId::settingsPage, 3, L"设置窗口", L"页", L"3"},
+    {PreferenceId::sendKeyAfterEveryPart, 0, L"图文发送", L"每段发送", L"0"},
+    {PreferenceId::sendKeyAfterEveryPart, 1, L"图文发送", L"每段发送", L"1"},
 };
 
 TEST(PreferenceTable, EveryPreferenceRoundTripsWithItsBytes) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/files.h"
+#include "core/phrase_library.h"
 #include "core/phrase_store.h"
 #include "core/settings_file.h"
 #include "core/shell_folders.h"
@@ -224,6 +225,35 @@ TEST_F(BackupRestore, RestoresTheBackedUpDataByteForByte) {
   EXPECT_EQ(gShown[0].title, L"还原");
   EXPECT_EQ(snapshot(data()), before);
   EXPECT_TRUE(leftOvers().empty()) << leftOvers()[0];
+}
+
+// A phrase's picture is in the backup with its phrase: deleted after the backup (the copy goes with it), both
+// come back with the restore.
+TEST_F(BackupRestore, APhrasesPictureComesBackWithItsPhrase) {
+  makeData(L"有图的短语");
+  const std::wstring database = (data() / "Tvl.edb").wstring();
+  save(root_ / "chosen.png", "picture bytes");
+  long long id = 0;
+  std::wstring copy;
+  {
+    PhraseLibrary library(database);
+    id = library.phrases().back().id;
+    ASSERT_TRUE(library.setPicture(id, (root_ / "chosen.png").wstring(), L".PNG"));
+    copy = library.phrase(id)->picture;
+  }
+  ASSERT_TRUE(backupDataTo(nullptr, places_, SYSTEMTIME{2021, 5, 5, 7, 14, 3, 9, 0}));
+  const auto onDesktop = desktopFiles();
+  ASSERT_EQ(onDesktop.size(), 1u);
+  save(root_ / "taken-out.tvz", unpack(load(onDesktop[0]))[utf8(L"塔沃数据.tvz")]);
+  ASSERT_TRUE(PhraseLibrary(database).remove(id));
+  ASSERT_FALSE(fs::exists(copy));
+  gChosen = (root_ / "taken-out.tvz").wstring();
+  ASSERT_TRUE(restoreDataFrom(nullptr, places_));
+  const auto restored = PhraseLibrary(database).phrase(id);
+  ASSERT_TRUE(restored.has_value());
+  EXPECT_EQ(restored->text, L"有图的短语");
+  EXPECT_EQ(restored->picture, copy);
+  EXPECT_EQ(load(copy), "picture bytes");
 }
 
 TEST_F(BackupRestore, OtherToolsAcceptTheBackup) {

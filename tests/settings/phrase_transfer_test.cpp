@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 #include <set>
 
 #include "core/diagnostics.h"
@@ -201,6 +202,38 @@ TEST_F(PhraseTransferTest, ExportThenImportGivesTheSamePhrasesGroupsAndOrder) {
   ASSERT_TRUE(store.open(database, true));
   EXPECT_EQ(store.groups().size(), 4u) << "the empty groups are there once each";
   EXPECT_EQ(store.allPhrases().size(), 3u) << "and hold no phrase";
+}
+
+// A phrase's picture leaves as its file name in the column 图片; an import keeps the names whose file the
+// data folder has and drops the others; a replace deletes the copies no imported phrase names.
+TEST_F(PhraseTransferTest, ThePictureColumnGoesOutAndComesBackWhenItsFileIsThere) {
+  const std::wstring pictures = folder.file(L"Picture\\phrases");
+  ASSERT_TRUE(CreateDirectoryW(folder.file(L"Picture").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(pictures.c_str(), nullptr));
+  for (const wchar_t* name : {L"\\5.PNG", L"\\6.GIF", L"\\orphan.BMP"}) writeBytes(pictures + name, "bytes");
+  {
+    PhraseStore store;
+    ASSERT_TRUE(store.open(database));
+    const auto phrases = store.allPhrases();
+    ASSERT_TRUE(store.setPicture(phrases.at(1).id, "5.PNG"));
+    ASSERT_TRUE(store.close());
+  }
+  const std::wstring exported = folder.file(L"out.csv");
+  ASSERT_TRUE(exportFrom(database, exported));
+  EXPECT_EQ(readBytes(exported), kBom + u8(L"分组,内容,图片\r\n默认,old,\r\n售后,退货,5.PNG\r\n"));
+
+  writeBytes(file, kBom + u8(L"分组,内容,图片\r\n默认,有图,6.GIF\r\n默认,缺图,7.PNG\r\n售后,退货,5.PNG\r\n默认,越界,..\\Tvl.edb\r\n"));
+  const auto outcome = importInto(database, file, Mode::replace);
+  ASSERT_TRUE(outcome.ok) << text::toUtf8(outcome.message);
+  EXPECT_EQ(stored(), (Rows{{kDefault, u8(L"有图"), "6.GIF"}, {kDefault, u8(L"缺图"), ""}, {kDefault, u8(L"越界"), ""},
+                            {u8(L"售后"), u8(L"退货"), "5.PNG"}}));
+  EXPECT_TRUE(std::filesystem::exists(pictures + L"\\5.PNG"));
+  EXPECT_TRUE(std::filesystem::exists(pictures + L"\\6.GIF"));
+  EXPECT_FALSE(std::filesystem::exists(pictures + L"\\orphan.BMP")) << "no phrase names it after the replace";
+
+  // A file of two columns, as every earlier export, still reads.
+  writeBytes(file, kBom + u8(L"分组,内容\r\n默认,二列\r\n"));
+  EXPECT_TRUE(importInto(database, file, Mode::merge).ok);
 }
 
 }  // namespace

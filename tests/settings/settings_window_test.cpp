@@ -72,7 +72,7 @@ class SettingsWindowTest : public ::testing::Test {
  protected:
   SettingsWindow* open() {
     library_ = std::make_unique<PhraseLibrary>(databasePath_);  // reads the store as the test left it
-    settings_ = SettingsWindow::create(events_, {*library_, folder_.path()}, preferences_);
+    settings_ = SettingsWindow::create(events_, {*library_, folder_.path(), std::nullopt, pictureCheck_}, preferences_);
     return settings_.get();
   }
   HWND window() const { return settings_ ? settings_->window() : nullptr; }
@@ -108,6 +108,10 @@ class SettingsWindowTest : public ::testing::Test {
   RecordingEvents events_;
   std::unique_ptr<PhraseLibrary> library_;
   std::unique_ptr<SettingsWindow> settings_;
+  // Stands in for the picture panel's check: a file whose name ends so is a picture.
+  PictureCheck pictureCheck_ = [](const std::wstring& file) -> std::optional<std::wstring> {
+    return file.ends_with(L"good.png") ? std::optional<std::wstring>(L".PNG") : std::nullopt;
+  };
 };
 
 RECT rectIn(HWND control, HWND parent) {
@@ -716,8 +720,8 @@ TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
   ASSERT_NE(open(), nullptr);
   const std::vector<int> kOrders[] = {
       {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
-       kRenameGroup, kDeleteGroup},
-      {kEnterRule, kCtrlEnterRule},
+       kRenameGroup, kDeleteGroup, kChoosePicture, kRemovePicture},
+      {kEnterRule, kCtrlEnterRule, kEveryPartSendKey},
       {kFontSize, kListWidth, kResident, kF4},
       {kBackup, kRestore, kAbout, kExit},
   };
@@ -929,7 +933,8 @@ class TransferTest : public SettingsWindowTest {
                                         [](HWND, const std::wstring& proposed) {
                                           gProposedExport = proposed;
                                           return gChosenFile;
-                                        }};
+                                        },
+                                        [](HWND) { return gChosenFile; }};
     previousBox_ = setSettingsMessageBox([](HWND, const std::wstring& text, const std::wstring&, UINT type) {
       gAsked.push_back(text);
       return (type & MB_YESNOCANCEL) == MB_YESNOCANCEL ? gImportAnswer : IDOK;
@@ -977,6 +982,39 @@ TEST_F(TransferTest, ImportAsksMergeOrReplaceAndRefusesABrokenFile) {
   ASSERT_EQ(gAsked.size(), 2u);
   EXPECT_NE(gAsked[1].find(L"第 2 行"), std::wstring::npos) << narrow(gAsked[1]);
   EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"丙", L"甲"}));
+  EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{true, false}));
+}
+
+// "配图…" gives the shown phrase a copy of a file that passes the picture check and refuses any other with a
+// message; "去掉配图" takes it away and deletes the copy. Both report changed phrases.
+TEST_F(TransferTest, APictureIsGivenToTheShownPhraseAndTakenAway) {
+  storePhrases({L"甲", L"乙"});
+  ASSERT_NE(open(), nullptr);
+  const long long id = library_->phrases().at(0).id;
+  EXPECT_EQ(ui::windowText(control(kPictureName)), L"配图：无");
+  const std::wstring bad = folder_.file(L"bad.txt"), good = folder_.file(L"good.png");
+  writeBytes(bad, "text");
+  writeBytes(good, "picture");
+  gChosenFile = bad;
+  controls().click(kChoosePicture);
+  ASSERT_EQ(gAsked.size(), 1u);
+  EXPECT_NE(gAsked[0].find(L"“bad.txt”不是可以显示的图片"), std::wstring::npos) << narrow(gAsked[0]);
+  EXPECT_EQ(library_->phrase(id)->picture, L"");
+
+  gAsked.clear();
+  gChosenFile = good;
+  controls().click(kChoosePicture);
+  EXPECT_TRUE(gAsked.empty());
+  const std::wstring copy = folder_.file(L"Picture\\phrases\\") + std::to_wstring(id) + L".PNG";
+  EXPECT_EQ(PhraseLibrary(databasePath_).phrase(id)->picture, copy);
+  EXPECT_EQ(readBytes(copy), "picture");
+  EXPECT_EQ(ui::windowText(control(kPictureName)), L"配图：" + std::to_wstring(id) + L".PNG");
+  EXPECT_EQ(controls().editorText(), L"甲") << "the text stays as it was";
+
+  controls().click(kRemovePicture);
+  EXPECT_EQ(PhraseLibrary(databasePath_).phrase(id)->picture, L"");
+  EXPECT_EQ(GetFileAttributesW(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ui::windowText(control(kPictureName)), L"配图：无");
   EXPECT_EQ(closeAndReport(), (RecordingEvents::Closed{true, false}));
 }
 

@@ -1,5 +1,6 @@
 #include "core/portable/csv_phrases.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/portable/gb18030.h"
@@ -12,6 +13,7 @@ constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C";  // ，
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 constexpr std::string_view kGroupHeader = "\xE5\x88\x86\xE7\xBB\x84";    // 分组
 constexpr std::string_view kContentHeader = "\xE5\x86\x85\xE5\xAE\xB9";  // 内容
+constexpr std::string_view kPictureHeader = "\xE5\x9B\xBE\xE7\x89\x87";  // 图片
 
 // Length of the well-formed UTF-8 sequence at the start of bytes, or 0 when there is none.
 size_t sequenceLength(std::string_view bytes) {
@@ -358,9 +360,15 @@ bool namesContent(std::string_view cell) {
          name == "text";  // 内容, 短语
 }
 
+bool namesPicture(std::string_view cell) {
+  const std::string name = asciiLower(trimmed(cell));
+  return name == kPictureHeader || name == "picture";
+}
+
 struct Header {
   size_t group = SIZE_MAX;    // column index; SIZE_MAX when the file names no group column
   size_t content = SIZE_MAX;  // SIZE_MAX when it names no content column
+  size_t picture = SIZE_MAX;  // the file name of a phrase's picture; SIZE_MAX when there is no such column
   size_t width = 0;           // up to the last named column: cells past it must stay empty
 };
 
@@ -369,6 +377,7 @@ Header recognise(const std::vector<std::string>& cells) {
   for (size_t i = 0; i < cells.size(); ++i) {
     if (header.group == SIZE_MAX && namesGroup(cells[i])) header.group = i;
     else if (header.content == SIZE_MAX && namesContent(cells[i])) header.content = i;
+    else if (header.picture == SIZE_MAX && namesPicture(cells[i])) header.picture = i;
     if (!trimmed(cells[i]).empty()) header.width = i + 1;
   }
   return header;
@@ -417,7 +426,8 @@ ReadResult readRecords(std::string_view text, char separator, size_t at, size_t 
     if (fields.size() <= header.content) return failure(recordLine, ReadError::noContentColumn);
     if (!allEmpty(fields, header.width)) return failure(recordLine, ReadError::tooManyColumns);
     std::string group = header.group < fields.size() ? std::move(fields[header.group]) : std::string();
-    result.rows.push_back({std::move(group), std::move(fields[header.content])});
+    std::string picture = header.picture < fields.size() ? std::move(fields[header.picture]) : std::string();
+    result.rows.push_back({std::move(group), std::move(fields[header.content]), std::move(picture)});
   }
   if (parser.error() != ReadError::none) return failure(parser.errorLine(), parser.error());
   result.ok = true;
@@ -565,11 +575,21 @@ std::string write(const std::vector<Row>& rows) {
   out += kGroupHeader;
   out += ',';
   out += kContentHeader;
+  // The picture column only when a phrase has a picture, so a file without any stays as it always was.
+  const bool pictures = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return !row.picture.empty(); });
+  if (pictures) {
+    out += ',';
+    out += kPictureHeader;
+  }
   out += "\r\n";
   for (const Row& row : rows) {
     appendField(out, row.group);
     out += ',';
     appendField(out, row.content);
+    if (pictures) {
+      out += ',';
+      appendField(out, row.picture);
+    }
     out += "\r\n";
   }
   return out;

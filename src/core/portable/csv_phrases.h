@@ -31,6 +31,7 @@ namespace csv_phrases {
 struct Row {
   std::string group;    // UTF-8; empty in a plain text file
   std::string content;  // UTF-8
+  std::string picture;  // UTF-8 file name of the phrase's picture; empty for none
   bool operator==(const Row&) const = default;
 };
 

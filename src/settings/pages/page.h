@@ -1,12 +1,18 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/preferences.h"
 #include "core/window.h"
 #include "settings/layout.h"
+
+// The check a picture file passes before a phrase takes it, the same the picture panel's slots use: the
+// extension its copy gets (".PNG", ...) when it shows, nothing when it does not.
+using PictureCheck = std::function<std::optional<std::wstring>(const std::wstring& file)>;
 
 // One page of the settings window: a child window over the tab control's display area holding its controls.
 // A page creates its controls in layout order (which is then the tab order) and describes where they stand

@@ -64,6 +64,9 @@ layout::Item PhrasesPage::createControls() {
   HWND addGroup = addButton(kAddGroup, L"新建分组");
   HWND renameGroup = addButton(kRenameGroup, L"重命名");
   HWND deleteGroup = addButton(kDeleteGroup, L"删除分组");
+  HWND choosePicture = addButton(kChoosePicture, L"配图…");
+  HWND removePicture = addButton(kRemovePicture, L"去掉配图");
+  pictureName_ = addLabel(kPictureName, L"");
 
   using namespace layout;
   return column({
@@ -73,6 +76,7 @@ layout::Item PhrasesPage::createControls() {
       row({cell(mostUsedFirst, 93, 20), stretch(), cell(import, 64, 24), cell(exportButton, 64, 24)}),
       row({cell(groupLabel, 40, 24), dropDown(group_, 220, 24, 200), stretch(), cell(addGroup, 64, 24),
            cell(renameGroup, 64, 24), cell(deleteGroup, 64, 24)}),
+      row({cell(pictureName_, 300, 24), stretch(), cell(choosePicture, 64, 24), cell(removePicture, 64, 24)}),
   });
 }
 
@@ -109,6 +113,12 @@ bool PhrasesPage::onCommand(int id, int code) {
       return true;
     case kDeleteGroup:
       deleteGroup();
+      return true;
+    case kChoosePicture:
+      choosePicture();
+      return true;
+    case kRemovePicture:
+      removePicture();
       return true;
   }
   return false;
@@ -175,6 +185,13 @@ long long PhrasesPage::selectedPhraseId() const {
 void PhrasesPage::showPhrase(const PhraseLibrary::Phrase& phrase) {
   setEditorText(phrase.text);
   chooseGroup(phrase.groupId);
+  showPictureName(phrase.picture);
+}
+
+void PhrasesPage::showPictureName(const std::wstring& picturePath) {
+  const size_t slash = picturePath.find_last_of(L"\\/");
+  const std::wstring name = slash == std::wstring::npos ? picturePath : picturePath.substr(slash + 1);
+  SetWindowTextW(pictureName_, name.empty() ? L"配图：无" : (L"配图：" + name).c_str());
 }
 
 // The groups in their order; the chooser keeps naming the group it named when that group is still there,
@@ -206,10 +223,12 @@ void PhrasesPage::showPhrases(const std::vector<PhraseLibrary::Phrase>& phrases,
   fillNumberList(phrases);
   selectEntry(numberList_, position);
   const int shown = selectedPosition(numberList_);
-  if (shown >= 0)
+  if (shown >= 0) {
     showPhrase(phrases[static_cast<size_t>(shown)]);
-  else
+  } else {
     setEditorText(L"");
+    showPictureName(L"");
+  }
 }
 
 // A store that cannot be read leaves the numbers and the editor empty.
@@ -242,10 +261,12 @@ void PhrasesPage::pointAt(long long phraseId) {
 
 void PhrasesPage::onNumberChosen() {
   const auto phrase = storedPhrase(selectedPhraseId());
-  if (phrase)
+  if (phrase) {
     showPhrase(*phrase);
-  else
+  } else {
     setEditorText(L"");
+    showPictureName(L"");
+  }
 }
 
 void PhrasesPage::addPhrase() {
@@ -317,6 +338,48 @@ void PhrasesPage::deletePhrase() {
 void PhrasesPage::clearEditor() {
   setEditorText(L"");
   focusEditor();
+}
+
+// ---- A phrase's picture ----
+
+// The picture goes with the phrase whose number is selected; the text in the editor is not saved by it.
+void PhrasesPage::choosePicture() {
+  constexpr wchar_t kTitle[] = L"【配图】";
+  const long long id = selectedPhraseId();
+  if (id == 0) {
+    showMessage(L"请先选择一条短语，再为它配图。", kTitle, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const auto file = phrase_transfer::transferDialogs.choosePictureFile(owner());
+  if (!file || file->empty()) return;
+  const std::optional<std::wstring> extension = pictureCheck_ ? pictureCheck_(*file) : std::nullopt;
+  const size_t slash = file->find_last_of(L"\\/");
+  const std::wstring name = slash == std::wstring::npos ? *file : file->substr(slash + 1);
+  if (!extension) {
+    showMessage(L"“" + name + L"”不是可以显示的图片（不是图片、文件已损坏、是空文件或图片太大），未配图。", kTitle,
+                MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.setPicture(id, *file, *extension); });
+  if (!after.saved) {
+    showMessage(L"无法把图片复制到数据文件夹或保存配图，短语原有的配图未更换。", kTitle, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (const auto phrase = storedPhrase(id)) showPictureName(phrase->picture);
+  host_.phrasesChanged();
+}
+
+void PhrasesPage::removePicture() {
+  const long long id = selectedPhraseId();
+  const auto phrase = storedPhrase(id);
+  if (!phrase || phrase->picture.empty()) return;
+  const StoreState after = changeStore([&](PhraseLibrary& library) { return library.clearPicture(id); });
+  if (!after.saved) {
+    showMessage(kSaveFailed, L"【去掉配图】", MB_OK | MB_ICONERROR);
+    return;
+  }
+  showPictureName(L"");
+  host_.phrasesChanged();
 }
 
 // ---- Import and export ----

@@ -12,7 +12,8 @@
 // and most-used first. The page reads and changes the phrases through the library, in a few private functions.
 class PhrasesPage final : public SettingsPage {
  public:
-  PhrasesPage(Host& host, PhraseLibrary& library) : SettingsPage(host), library_(library) {}
+  PhrasesPage(Host& host, PhraseLibrary& library, PictureCheck pictureCheck = {})
+      : SettingsPage(host), library_(library), pictureCheck_(std::move(pictureCheck)) {}
   const wchar_t* title() const override { return L"短语"; }
 
   // The first phrase in the editor and the numbers of all; a missing store is created empty, and a store that
@@ -61,6 +62,9 @@ class PhrasesPage final : public SettingsPage {
   void clearEditor();
   void importPhrases();
   void exportPhrases();
+  void choosePicture();
+  void removePicture();
+  void showPictureName(const std::wstring& picturePath);
 
   std::wstring groupName(long long groupId) const;
   std::optional<std::wstring> acceptableGroupName(const std::wstring& typed, long long renamed, const wchar_t* title);
@@ -69,6 +73,8 @@ class PhrasesPage final : public SettingsPage {
   void deleteGroup();
 
   PhraseLibrary& library_;
+  PictureCheck pictureCheck_;
+  HWND pictureName_ = nullptr;
   HWND numberList_ = nullptr;
   HWND add_ = nullptr;
   HWND editor_ = nullptr;

@@ -204,6 +204,21 @@ TEST(CsvWrite, QuotesOnlyWhereNeededWithBomAndCrlf) {
   EXPECT_EQ(written, kBom + kHeader + "\r\n" + "g,plain\r\n" + "\"a,b\",\"say \"\"hi\"\"\"\r\n" + ",\"1\r\n2\"\r\n");
 }
 
+// The picture column is written only when a phrase has a picture, named 图片, and reads back; without its
+// header a third column is still refused.
+TEST(CsvWrite, ThePictureColumnRoundTrips) {
+  const std::string kPictureHeader = ",\xE5\x9B\xBE\xE7\x89\x87";  // ,图片
+  const std::vector<Row> rows = {{"g", "text", "12.PNG"}, {"", "no picture", ""}, {"g", "a,b", "x y.GIF"}};
+  const std::string written = csv_phrases::write(rows);
+  EXPECT_EQ(written, kBom + kHeader + kPictureHeader + "\r\ng,text,12.PNG\r\n,no picture,\r\ng,\"a,b\",x y.GIF\r\n");
+  const auto result = csv_phrases::read(written, nullptr);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.rows, rows);
+  EXPECT_EQ(csv_phrases::write({{"g", "text"}}), kBom + kHeader + "\r\ng,text\r\n");
+  const auto fourth = csv_phrases::read(kHeader + kPictureHeader + "\r\na,b,c,d\r\n", nullptr);
+  EXPECT_EQ(fourth.errorKind, csv_phrases::ReadError::tooManyColumns);
+}
+
 // Every kind of character and position, many times over: what is written reads back as the same rows.
 TEST(CsvWrite, TenThousandRowsReadBackTheSame) {
   const std::string pieces[] = {"", ",", "\"", "\r\n", "\n", "\r", kHello, kEmoji, " x ", "\"\"", "a,\"b\"", "\xE5\x88\x86\xE7\xBB\x84"};
