@@ -32,6 +32,9 @@ constexpr PreferenceRow kTable[] = {
      [](const Preferences& p) { return p.mostUsedFirst ? 1 : 0; }, [](Preferences& p, int v) { p.mostUsedFirst = v != 0; }},
     {PreferenceId::settingsPage, L"设置窗口", L"页", kInteger, 0, 0, 3,
      [](const Preferences& p) { return p.settingsPage; }, [](Preferences& p, int v) { p.settingsPage = v; }},
+    // A key of one's choice; the F4 row above still says whether there is a hotkey at all.
+    {PreferenceId::hotkey, L"快捷键", L"弹出列表", kInteger, kDefaultHotkey, 0x01, 0xFFF,
+     [](const Preferences& p) { return p.hotkey; }, [](Preferences& p, int v) { p.hotkey = v; }},
 };
 
 // Scaled in wide numbers and saturated: a stored number may be anything up to the int limits.

@@ -40,6 +40,18 @@ inline constexpr int kListWidthLabel = 128;  // 列表宽度：
 inline constexpr int kSendBox = 129;        // 自动发送
 inline constexpr int kListBox = 130;        // 快捷列表
 inline constexpr int kDataBox = 131;        // 软件功能
+inline constexpr int kProgramBox = 200;       // 按程序发送
+inline constexpr int kProgramTable = 201;     // program → send key
+inline constexpr int kProgramName = 202;      // the program to add (picked or typed)
+inline constexpr int kProgramKey = 203;       // its send key
+inline constexpr int kAddProgram = 204;       // 添加
+inline constexpr int kRemoveProgram = 205;    // 删除
+inline constexpr int kProgramNote = 206;      // what the programs not listed get
+inline constexpr int kHotkeyLabel = 207;      // 快捷键：
+inline constexpr int kHotkey = 208;           // the hotkey box
+inline constexpr int kHotkeyWin = 209;        // Win
+inline constexpr int kHotkeyStatus = 210;     // a key taken by another program is reported here
+inline constexpr int kStartWithWindows = 211;  // 开机自动启动
 }  // namespace settings_ids
 
 // The pages, in the order of their tabs.
