@@ -18,12 +18,12 @@ inline constexpr int makeHotkey(int key, int modifiers) { return (key & 0xFF) | 
 struct Preferences {
   SendKey sendKey = SendKey::none;
   bool residentList = false;  // the list stays shown after a send
-  bool f4Enabled = true;       // off: no hotkey at all
-  int hotkey = kDefaultHotkey;  // the key that opens the list (makeHotkey)
+  bool f4Enabled = true;  // off: no hotkey at all
   int listFontSize = 14;      // points, 6 to 20 in steps of 2
   int listWidthStep = 9;      // 1 to 35: the list is 350 + 10 × step pixels wide
   bool mostUsedFirst = false;  // the list shows the most-sent phrases first; the stored order stays
   int settingsPage = 0;        // the settings window's page shown last
+  int hotkey = kDefaultHotkey;  // the key that opens the list while f4Enabled (makeHotkey)
 };
 
 enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage, hotkey };
