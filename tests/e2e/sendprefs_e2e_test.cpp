@@ -9,6 +9,7 @@
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
 #include "e2e/support/screenshot.h"
+#include "e2e/support/settings_controls.h"
 #include "settings/settings_ids.h"
 
 namespace e2e {
@@ -39,14 +40,17 @@ class SendPrefs : public EndToEnd {
     return window;
   }
 
-  // Row 0 sent into `into` (brought to the front first); the keys it saw.
-  std::vector<std::string> sendFirstRow(ChatStandin& into) {
+  // Row 0 sent into `into` (brought to the front first); the keys it saw once `count` have come.
+  std::vector<std::string> sendFirstRow(ChatStandin& into, size_t count) {
     EXPECT_TRUE(into.takeForeground());
     const size_t mark = into.mark();
     EXPECT_TRUE(tavolin.openListWithButton());
     EXPECT_TRUE(tavolin.hoverRow(0));
     EXPECT_TRUE(leftClick(centre(tavolin.rowRect(0))));
-    EXPECT_TRUE(waitUntil([&] { return into.keyEvents(mark).size() >= 8; }));
+    const bool arrived = waitUntil([&] { return into.keyEvents(mark).size() >= count; });
+    std::string seen;
+    for (const std::string& line : into.events(mark)) seen += line + " | ";
+    EXPECT_TRUE(arrived) << seen;
     waitUntil([&] { return false; }, 300);  // nothing more may follow
     return into.keyEvents(mark);
   }
@@ -57,10 +61,11 @@ class SendPrefs : public EndToEnd {
 TEST_F(SendPrefs, EachChatProgramGetsItsOwnSendKey) {
   prepareDataFolder({{L"设置", L"发送规则", L"1"}, {L"按程序发送", L"other_chat.exe", L"3"}, {L"按程序发送", L"记事本.exe", L"0"}});
   ASSERT_NO_FATAL_FAILURE(startBoth());
-  ASSERT_TRUE(other.start(L"", otherChatExe(), L"100 440 600 260"));
+  ASSERT_TRUE(other.start(L"--send-on-alt-s", otherChatExe(), L"100 440 600 260"));
 
-  EXPECT_EQ(sendFirstRow(other), joined(kCtrlV, {"down 18", "down 83", "up 18", "up 83"})) << "Alt+S for other_chat.exe";
-  EXPECT_EQ(sendFirstRow(chat), joined(kCtrlV, {"down 13", "up 13"})) << "the general Enter for the stand-in";
+  EXPECT_EQ(sendFirstRow(other, 8), joined(kCtrlV, {"down 18", "down 83", "up 18", "up 83"})) << "Alt+S for other_chat.exe";
+  EXPECT_EQ(sendFirstRow(chat, 6), joined(kCtrlV, {"down 13", "up 13"})) << "the general Enter for the stand-in";
+  EXPECT_EQ(other.text(), L"") << "Alt+S did not send the message in other_chat.exe";
 
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
