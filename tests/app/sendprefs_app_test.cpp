@@ -165,6 +165,7 @@ TEST_F(SendPrefsAppTest, AFreeKeyReplacesF4AtOnceAndIsKeptWithWin) {
 TEST_F(SendPrefsAppTest, TheTrayMenuHidesTheBarOpensSettingsAndEnds) {
   start();
   ASSERT_NE(app_->tray(), nullptr);
+  EXPECT_TRUE(app_->tray()->iconShown()) << "the notification area refused the icon";
   HWND tray = app_->tray()->window();
   HWND bar = app_->bar()->window();
   app_->toggleList();

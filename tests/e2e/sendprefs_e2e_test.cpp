@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/settings_file.h"
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
@@ -70,6 +74,19 @@ TEST_F(SendPrefs, EachChatProgramGetsItsOwnSendKey) {
   HWND settings = openSettings();
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(tavolin.showSettingsPage(settings, settings_pages::kSend));
+  // The programs to pick from are those with a window open now; the program itself is none of them.
+  HWND names = GetDlgItem(findChild(settings, L"TavolinSettingsPage", L"发送"), settings_ids::kProgramName);
+  std::vector<std::wstring> offered;
+  const LRESULT count = SendMessageW(names, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t name[MAX_PATH] = {};
+    SendMessageTimeoutW(names, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name), SMTO_ABORTIFHUNG, 2000, nullptr);
+    offered.push_back(name);
+  }
+  auto isOffered = [&](const wchar_t* program) { return std::find(offered.begin(), offered.end(), program) != offered.end(); };
+  EXPECT_TRUE(isOffered(L"chat_standin.exe"));
+  EXPECT_TRUE(isOffered(L"other_chat.exe"));
+  EXPECT_FALSE(isOffered(L"Tavolin.exe"));
   RedrawWindow(settings, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_TRUE(saveScreenshot(L"send_page_programs"));
 }

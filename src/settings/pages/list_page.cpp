@@ -123,7 +123,7 @@ void ListPage::hotkeyEdited() {
     return;
   }
   if (hotkeyTaken(window_, chosen)) {
-    SetWindowTextW(control(kHotkeyStatus), (hotkeyName(chosen) + L" 该快捷键已被其他程序占用，仍使用 " + hotkeyName(inForce)).c_str());
+    SetWindowTextW(control(kHotkeyStatus), (L"该快捷键已被其他程序占用：" + hotkeyName(chosen) + L"，仍使用 " + hotkeyName(inForce)).c_str());
     showHotkey(inForce);
     return;
   }
