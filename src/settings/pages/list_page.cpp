@@ -82,7 +82,7 @@ layout::Item ListPage::createControls() {
       row({cell(widthLabel, 70, 24), dropDown(width, 80, 24, 240)}),
       group(box, column({cell(resident, 120, 20), cell(f4, 130, 20),
                          row({cell(hotkeyLabel, 56, 24), cell(hotkey, 120, 24), cell(win, 50, 24)}),
-                         cell(status, 250, 20)})),
+                         cell(status, 340, 20)})),
   });
 }
 
