@@ -14,6 +14,7 @@
 #include "core/program_send_keys.h"
 #include "core/settings_file.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "settings/settings_window.h"
 #include "support/settings_support.h"
 #include "support/temp_folder.h"
@@ -96,7 +97,12 @@ TEST_F(SendPageTest, ProgramsAddedChangedAndRemovedAreWrittenAtOnce) {
   add(L"wechat.exe", 2);  // the same program: its key changes in its place
   EXPECT_EQ(tableRows(), (std::vector<std::wstring>{L"WeChat.exe=Ctrl+Enter", L"钉钉.exe=Alt+S"}));
 
+  select(1);  // a row chosen is put in the fields below
+  EXPECT_EQ(ui::windowText(controls().control(kProgramName)), L"钉钉.exe");
+  EXPECT_EQ(controls().selection(kProgramKey), 3);
   select(0);
+  EXPECT_EQ(ui::windowText(controls().control(kProgramName)), L"WeChat.exe");
+  EXPECT_EQ(controls().selection(kProgramKey), 2);
   controls().click(kRemoveProgram);
   EXPECT_EQ(tableRows(), (std::vector<std::wstring>{L"钉钉.exe=Alt+S"}));
   EXPECT_EQ(iniBytes(), text::toGbk(L"[设置]\r\n发送规则=1\r\n[按程序发送]\r\n钉钉.exe=3\r\n"));

@@ -95,6 +95,18 @@ bool SendPage::onCommand(int id, int code) {
   return true;
 }
 
+// A row chosen in the table is put in the fields below it, ready to be given another key or removed.
+LRESULT SendPage::onNotify(const NMHDR& note) {
+  if (note.idFrom != kProgramTable || note.code != LVN_ITEMCHANGED) return 0;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(note);
+  if (!(change.uNewState & LVIS_SELECTED) || (change.uOldState & LVIS_SELECTED)) return 0;
+  if (change.iItem < 0 || static_cast<size_t>(change.iItem) >= rules_.size()) return 0;
+  const ProgramSendKey& rule = rules_[static_cast<size_t>(change.iItem)];
+  SetWindowTextW(control(kProgramName), rule.program.c_str());
+  SendMessageW(control(kProgramKey), CB_SETCURSEL, static_cast<WPARAM>(rule.key), 0);
+  return 0;
+}
+
 void SendPage::fillPrograms() {
   HWND program = control(kProgramName);
   const std::wstring typed = windowText(program);

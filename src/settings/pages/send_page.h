@@ -16,6 +16,7 @@ class SendPage final : public SettingsPage {
  private:
   layout::Item createControls() override;
   bool onCommand(int id, int code) override;
+  LRESULT onNotify(const NMHDR& note) override;
   void fillPrograms();
   void showRules();
   void addRule();
