@@ -6,12 +6,14 @@
 #include "core/diagnostics.h"
 #include "core/files.h"
 #include "core/monitors.h"
+#include "core/program_send_keys.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "floatbar/bar_place.h"
 #include "pictures/image_decode.h"
 #include "pictures/image_kind.h"
 #include "pictures/picture_send.h"
+#include "send/programs.h"
 #include "send/send_pipeline.h"
 
 namespace {
@@ -42,6 +44,7 @@ App::App(std::wstring dataFolder)
 App::~App() {
   unregisterF4();
   settings_.reset();
+  tray_.reset();
   notice_.reset();
   list_.reset();
   panel_.reset();
@@ -64,6 +67,7 @@ bool App::start() {
   if (!bar_) return false;
   if (preferences_.f4Enabled) registerF4();  // before the bar shows: whoever sees the bar may press F4 at once
   ShowWindow(bar_->window(), SW_SHOWNOACTIVATE);
+  tray_ = TrayIcon::create(*this);
   createList();
   return true;
 }
@@ -103,15 +107,38 @@ void App::placeWindows() {
   if (panel_) panel_->placeBeside(bar, monitorOfBar(bar));
 }
 
+// The key of the preferences (F4 unless another was chosen). A key another program holds is logged; the 列表 page
+// checks a new key before choosing it, so this is rare.
 void App::registerF4() {
   if (!bar_ || hotkeyId_ > 0) return;
   const int id = nextHotkeyId_++;
-  hotkeyId_ = RegisterHotKey(bar_->window(), id, 0, VK_F4) ? id : 0;
+  const int key = hotkeyKey(preferences_.hotkey) ? preferences_.hotkey : kDefaultHotkey;
+  if (RegisterHotKey(bar_->window(), id, static_cast<UINT>(hotkeyModifiers(key)), static_cast<UINT>(hotkeyKey(key)))) {
+    hotkeyId_ = id;
+    registeredHotkey_ = key;
+    return;
+  }
+  const DWORD error = GetLastError();
+  diagnostics::report(L"hotkey", L"RegisterHotKey refused key " + text::decimal(key), error);
+}
+
+// A new key replaces the one in force only once it is registered; otherwise the old one stays.
+void App::changeHotkey() {
+  if (!preferences_.f4Enabled || registeredHotkey_ == preferences_.hotkey) return;
+  const int previous = registeredHotkey_;
+  unregisterF4();
+  registerF4();
+  if (hotkeyId_ > 0 || !previous) return;
+  preferences_.hotkey = previous;
+  registerF4();
+  writePreference(settingsPath_, PreferenceId::hotkey, preferences_);
+  if (SettingsWindow* open = settings()) open->showPreferences(preferences_);
 }
 
 void App::unregisterF4() {
   if (bar_ && hotkeyId_ > 0) UnregisterHotKey(bar_->window(), hotkeyId_);
   hotkeyId_ = 0;
+  registeredHotkey_ = 0;
 }
 
 // ---- The list ----
@@ -191,9 +218,10 @@ void App::rowChosen(long long id) {
 // click, so the picture never follows a text that was stopped. The send key goes after the last part, or after
 // each when the preference says so; a text with {光标} is still being written, so no part presses it.
 SendOutcome App::sendBundle(const PhraseLibrary::Phrase& phrase, SendGuard& guard) {
-  if (phrase.picture.empty()) return sendPhrase(phrase.text, preferences_.sendKey, guard);
+  const SendKey key = sendKeyOf(guard);
+  if (phrase.picture.empty()) return sendPhrase(phrase.text, key, guard);
   const bool stillWriting = phrase.text.find(L"{光标}") != std::wstring::npos;
-  const SendKey last = stillWriting ? SendKey::none : preferences_.sendKey;
+  const SendKey last = stillWriting ? SendKey::none : key;
   const SendOutcome textSent = sendPhrase(phrase.text, preferences_.sendKeyAfterEveryPart ? last : SendKey::none, guard);
   if (textSent != SendOutcome::sent) return textSent;
   std::optional<ClipboardContent> picture = pictureContent(phrase.picture);
@@ -202,6 +230,12 @@ SendOutcome App::sendBundle(const PhraseLibrary::Phrase& phrase, SendGuard& guar
     return SendOutcome::refused;
   }
   return sendContent(std::move(*picture), last, guard);
+}
+
+// The target's program decides when the table on the 发送 page names it; read at each send, so a restore or
+// the page's change holds at once.
+SendKey App::sendKeyOf(const SendGuard& guard) const {
+  return sendKeyFor(readProgramSendKeys(settingsPath_), programOfWindow(guard.target()), preferences_.sendKey);
 }
 
 // Rows dragged in the running reorder mode are written to the store, which then has the list's order.
@@ -271,7 +305,7 @@ void App::hideRequested() { hideList(); }
 void App::pictureChosen(const std::wstring& picturePath) {
   SendGuard guard = SendGuard::ofForeground();
   std::optional<ClipboardContent> content = pictureContent(picturePath);
-  const SendOutcome outcome = content ? sendContent(std::move(*content), preferences_.sendKey, guard) : SendOutcome::refused;
+  const SendOutcome outcome = content ? sendContent(std::move(*content), sendKeyOf(guard), guard) : SendOutcome::refused;
   noticeIfStopped(outcome);
   if (outcome == SendOutcome::sent && !preferences_.residentList) ui::hide(picturePanel());
 }
@@ -339,6 +373,9 @@ void App::preferenceChanged(SettingsWindow::Preference which, const Preferences&
       else
         unregisterF4();
       break;
+    case P::hotkey:
+      changeHotkey();
+      break;
     case P::listFontSize:
     case P::listWidth:
       if (list_) list_->setLayout(now.listFontSize, now.listWidthStep);
@@ -367,6 +404,7 @@ void App::dataRestored() {
 }
 
 void App::applyPreferences() {
+  if (preferences_.f4Enabled && registeredHotkey_ != preferences_.hotkey) unregisterF4();  // a restore may bring another key
   if (preferences_.f4Enabled)
     registerF4();
   else
@@ -386,3 +424,28 @@ void App::exitRequested() {
   unregisterF4();
   PostQuitMessage(0);
 }
+
+// ---- The notification-area icon ----
+
+// With the bar hidden the hotkey still opens the list (its window receives the hotkey while hidden).
+void App::barToggleRequested() {
+  if (!bar_) return;
+  const bool show = !ui::isShown(bar_->window());
+  if (show) {
+    ShowWindow(bar_->window(), SW_SHOWNOACTIVATE);
+  } else {
+    hideList();
+    ui::hide(picturePanel());
+    ui::hide(bar_->window());
+  }
+  if (tray_) tray_->setBarShown(show);
+}
+
+void App::trayMenuSettings() {
+  if (SettingsWindow* open = settings())
+    SetForegroundWindow(open->window());
+  else
+    openSettings();
+}
+
+void App::trayMenuExit() { exitRequested(); }

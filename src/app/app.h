@@ -9,6 +9,7 @@
 #include "core/preferences.h"
 #include "floatbar/float_bar.h"
 #include "floatbar/notice_window.h"
+#include "floatbar/tray_icon.h"
 #include "phraselist/phrase_list_window.h"
 #include "pictures/picture_panel.h"
 #include "send/send_guard.h"
@@ -18,7 +19,8 @@
 // places, enables and destroys them: the windows report what the user did and the coordinator decides what
 // follows (a row chosen → the phrase is sent → the list hides unless it is resident; the bar moved → the list
 // and the panel follow; the settings closed → the list is refilled or placed again).
-class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events, PicturePanel::Events, SettingsWindow::Events {
+class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events, PicturePanel::Events, SettingsWindow::Events,
+                  TrayIcon::Events {
  public:
   // Works on the data folder given (the user's, or a test's own).
   explicit App(std::wstring dataFolder);
@@ -45,6 +47,7 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   FloatBar* bar() const { return bar_.get(); }
   PhraseList* list() const { return list_.get(); }
   PicturePanel* panel() const { return panel_.get(); }
+  TrayIcon* tray() const { return tray_.get(); }
   SettingsWindow* settings() const { return settingsOpen() ? settings_.get() : nullptr; }
   const Preferences& preferences() const { return preferences_; }
   const std::wstring& databasePath() const { return databasePath_; }
@@ -79,6 +82,10 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void dataRestored() override;
   void settingsClosed(bool phrasesChanged, bool layoutChanged) override;
   void exitRequested() override;
+  // TrayIcon::Events
+  void barToggleRequested() override;
+  void trayMenuSettings() override;
+  void trayMenuExit() override;
 
   bool settingsOpen() const { return settings_ && settings_->isOpen(); }
   bool sortedByUse() const;
@@ -93,11 +100,13 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   void saveOrder(const std::vector<long long>& ids);
   void registerF4();
   void unregisterF4();
+  void changeHotkey();
   void keepTopmostOrder();
   void raiseShownWindows();
   HWND picturePanel() const { return panel_ ? panel_->window() : nullptr; }
   void noticeIfStopped(SendOutcome outcome);
   SendOutcome sendBundle(const PhraseLibrary::Phrase& phrase, SendGuard& guard);
+  SendKey sendKeyOf(const SendGuard& guard) const;
 
   const std::wstring dataFolder_;
   const std::wstring settingsPath_;
@@ -109,10 +118,12 @@ class App final : PhraseLibrary::Listener, FloatBar::Events, PhraseList::Events,
   Preferences preferences_;
   POINT savedBarPlace_{};  // the bar's place as last written or as the start put it
   int hotkeyId_ = 0;
+  int registeredHotkey_ = 0;  // the key registered under hotkeyId_
   int nextHotkeyId_ = 33001;
   std::unique_ptr<FloatBar> bar_;
   std::unique_ptr<PhraseList> list_;
   std::unique_ptr<PicturePanel> panel_;
   std::unique_ptr<SettingsWindow> settings_;
+  std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<NoticeWindow> notice_;  // made at the first send that is stopped
 };

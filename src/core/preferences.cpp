@@ -35,6 +35,9 @@ constexpr PreferenceRow kTable[] = {
     {PreferenceId::sendKeyAfterEveryPart, L"图文发送", L"每段发送", kInteger, 0, 0, 1,
      [](const Preferences& p) { return p.sendKeyAfterEveryPart ? 1 : 0; },
      [](Preferences& p, int v) { p.sendKeyAfterEveryPart = v != 0; }},
+    // A key of one's choice; the F4 row above still says whether there is a hotkey at all.
+    {PreferenceId::hotkey, L"快捷键", L"弹出列表", kInteger, kDefaultHotkey, 0x01, 0xFFF,
+     [](const Preferences& p) { return p.hotkey; }, [](Preferences& p, int v) { p.hotkey = v; }},
 };
 
 // Scaled in wide numbers and saturated: a stored number may be anything up to the int limits.

@@ -2,8 +2,15 @@
 #include <span>
 #include <string>
 
-// The key pressed after a paste.
-enum class SendKey { none, enter, ctrlEnter };
+// The key pressed after a paste. Alt+S is chosen per program only (see core/program_send_keys.h).
+enum class SendKey { none, enter, ctrlEnter, altS };
+
+// The list's hotkey as stored: the virtual key in the low byte, the MOD_ALT / MOD_CONTROL / MOD_SHIFT / MOD_WIN
+// bits above it.
+inline constexpr int kDefaultHotkey = 0x73;  // F4
+inline constexpr int hotkeyKey(int hotkey) { return hotkey & 0xFF; }
+inline constexpr int hotkeyModifiers(int hotkey) { return (hotkey >> 8) & 0xF; }
+inline constexpr int makeHotkey(int key, int modifiers) { return (key & 0xFF) | ((modifiers & 0xF) << 8); }
 
 // The user's preferences as the program uses them. They live in "Tvl.ini" with the keys and values the
 // program has always written there (code page 936 text; numbers as decimal text); `preferenceTable()` says
@@ -11,15 +18,16 @@ enum class SendKey { none, enter, ctrlEnter };
 struct Preferences {
   SendKey sendKey = SendKey::none;
   bool residentList = false;  // the list stays shown after a send
-  bool f4Enabled = true;
+  bool f4Enabled = true;  // off: no hotkey at all
   int listFontSize = 14;      // points, 6 to 20 in steps of 2
   int listWidthStep = 9;      // 1 to 35: the list is 350 + 10 × step pixels wide
   bool mostUsedFirst = false;  // the list shows the most-sent phrases first; the stored order stays
   int settingsPage = 0;        // the settings window's page shown last
   bool sendKeyAfterEveryPart = false;  // a phrase with a picture: the send key after the text too, not only at the end
+  int hotkey = kDefaultHotkey;  // the key that opens the list while f4Enabled (makeHotkey)
 };
 
-enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage, sendKeyAfterEveryPart };
+enum class PreferenceId { sendKey, residentList, f4, listFontSize, listWidth, mostUsedFirst, settingsPage, sendKeyAfterEveryPart, hotkey };
 
 // How one preference's value (a whole number) is kept as INI text.
 struct PreferenceCodec {

@@ -40,6 +40,25 @@ bool write(const std::wstring& path, const std::wstring& section,
   return true;
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> readSection(const std::wstring& path, const std::wstring& section) {
+  std::vector<std::pair<std::wstring, std::wstring>> out;
+  auto file = files::readAll(path);
+  if (!file) return out;
+  for (const auto& [key, value] : ini_text::entries(*file, text::toGbk(section)))
+    out.emplace_back(text::fromGbk(key), text::fromGbk(value));
+  return out;
+}
+
+bool writeSection(const std::wstring& path, const std::wstring& section,
+                  const std::vector<std::pair<std::wstring, std::wstring>>& keysAndValues) {
+  std::vector<std::pair<std::string, std::string>> bytes;
+  for (const auto& [key, value] : keysAndValues) bytes.emplace_back(text::toGbk(key), text::toGbk(value));
+  const std::string file = ini_text::replaceSection(files::readAll(path).value_or(std::string()), text::toGbk(section), bytes);
+  if (!files::replaceAtomically(path, file)) return false;
+  ++gWrites;
+  return true;
+}
+
 unsigned long writeCount() { return gWrites; }
 
 int readInteger(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& fallback) {

@@ -18,6 +18,13 @@ bool write(const std::wstring& path, const std::wstring& section, const std::wst
 bool write(const std::wstring& path, const std::wstring& section,
            const std::vector<std::pair<std::wstring, std::wstring>>& keysAndValues);
 
+// Every key of a section with its value, in file order; none when the file or the section is missing.
+std::vector<std::pair<std::wstring, std::wstring>> readSection(const std::wstring& path, const std::wstring& section);
+// Makes the section hold exactly these keys (none: the section goes) in one write; false when the file could not
+// be written.
+bool writeSection(const std::wstring& path, const std::wstring& section,
+                  const std::vector<std::pair<std::wstring, std::wstring>>& keysAndValues);
+
 // How many writes this process has made (successful ones, to any file): tests count what an action writes.
 unsigned long writeCount();
 

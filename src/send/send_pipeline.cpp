@@ -263,6 +263,9 @@ void pressSendKey(SendKey key) {
     case SendKey::ctrlEnter:
       pressChord(VK_CONTROL, VK_RETURN);
       break;
+    case SendKey::altS:
+      pressChord(VK_MENU, 'S');
+      break;
     case SendKey::none:
       break;
   }

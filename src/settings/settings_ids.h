@@ -44,6 +44,18 @@ inline constexpr int kEveryPartSendKey = 170;  // 图文短语：每段之后都
 inline constexpr int kChoosePicture = 171;     // 配图…
 inline constexpr int kRemovePicture = 172;     // 去掉配图
 inline constexpr int kPictureName = 173;       // the phrase's picture, as its name
+inline constexpr int kProgramBox = 200;       // 按程序发送
+inline constexpr int kProgramTable = 201;     // program → send key
+inline constexpr int kProgramName = 202;      // the program to add (picked or typed)
+inline constexpr int kProgramKey = 203;       // its send key
+inline constexpr int kAddProgram = 204;       // 添加
+inline constexpr int kRemoveProgram = 205;    // 删除
+inline constexpr int kProgramNote = 206;      // what the programs not listed get
+inline constexpr int kHotkeyLabel = 207;      // 快捷键：
+inline constexpr int kHotkey = 208;           // the hotkey box
+inline constexpr int kHotkeyWin = 209;        // Win
+inline constexpr int kHotkeyStatus = 210;     // a key taken by another program is reported here
+inline constexpr int kStartWithWindows = 211;  // 开机自动启动
 }  // namespace settings_ids
 
 // The pages, in the order of their tabs.

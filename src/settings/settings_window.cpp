@@ -96,7 +96,7 @@ bool SettingsWindow::onCreate() {
   auto phrases = std::make_unique<PhrasesPage>(host, places_.library, places_.pictureCheck);
   phrases_ = phrases.get();
   pages_[settings_pages::kPhrases] = std::move(phrases);
-  pages_[settings_pages::kSend] = std::make_unique<SendPage>(host);
+  pages_[settings_pages::kSend] = std::make_unique<SendPage>(host, places_.dataFolder);
   pages_[settings_pages::kList] = std::make_unique<ListPage>(host);
   pages_[settings_pages::kData] = std::make_unique<DataPage>(host, places_.dataFolder);
   for (const auto& page : pages_)

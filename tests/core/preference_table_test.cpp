@@ -44,6 +44,9 @@ constexpr Stored kStored[] = {
     {PreferenceId::settingsPage, 3, L"设置窗口", L"页", L"3"},
     {PreferenceId::sendKeyAfterEveryPart, 0, L"图文发送", L"每段发送", L"0"},
     {PreferenceId::sendKeyAfterEveryPart, 1, L"图文发送", L"每段发送", L"1"},
+    {PreferenceId::hotkey, 0x73, L"快捷键", L"弹出列表", L"115"},        // F4
+    {PreferenceId::hotkey, 0x34B, L"快捷键", L"弹出列表", L"843"},       // Ctrl+Alt+K
+    {PreferenceId::hotkey, 0x870, L"快捷键", L"弹出列表", L"2160"},      // Win+F1
 };
 
 TEST(PreferenceTable, EveryPreferenceRoundTripsWithItsBytes) {
@@ -113,6 +116,10 @@ TEST(PreferenceTable, StoredTextsReadAsTheProgramAlwaysReadThemOrAsTheDefault) {
       {PreferenceId::mostUsedFirst, L"-1", 0},
       {PreferenceId::settingsPage, L"4", 0},
       {PreferenceId::settingsPage, L"-1", 0},
+      {PreferenceId::hotkey, L"0", 0x73},     // no key at all
+      {PreferenceId::hotkey, L"4096", 0x73},  // past the four modifiers
+      {PreferenceId::hotkey, L"-5", 0x73},
+      {PreferenceId::hotkey, L"120", 120},    // F9
   };
   for (const Case& c : cases) {
     const PreferenceRow& row = preferenceRow(c.id);

@@ -8,6 +8,8 @@
 // Options after the place:
 //   --send-on-enter   Enter sends the message as chat programs do (logged "sent <escaped text>", the box is
 //                     emptied); Shift+Enter adds a line.
+//   --send-on-alt-s   Alt+S sends the message (logged "sent <escaped text>", the box is emptied), as chat
+//                     programs with that choice do; without it Alt+S would open the window's menu.
 //   --popup-on-paste  the first Ctrl+V also opens a second window that takes the foreground (a pop-up that
 //                     steals the focus); its keys are logged "popup keydown <vk>" / "popup keyup <vk>".
 #include <windows.h>
@@ -25,6 +27,7 @@ HWND gEdit = nullptr;
 WNDPROC gEditProc = nullptr;
 bool gReady = false;
 bool gSendOnEnter = false;
+bool gSendOnAltS = false;
 bool gPopupOnPaste = false;
 HWND gPopup = nullptr;
 WNDPROC gPopupEditProc = nullptr;
@@ -133,6 +136,11 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       logLine("keydown " + std::to_string(wParam));
       if (message == WM_KEYDOWN && wParam == 'V' && GetKeyState(VK_CONTROL) < 0 && gPopupOnPaste && !gPopup)
         openPopup(GetParent(edit));
+      if (gSendOnAltS && message == WM_SYSKEYDOWN && wParam == 'S') {
+        logLine("sent " + escaped(editText()));
+        SetWindowTextW(edit, L"");
+        break;  // the default handling still sees that Alt went with a key, so its release opens no menu
+      }
       if (isEnterThatSends(wParam)) {
         logLine("sent " + escaped(editText()));
         SetWindowTextW(edit, L"");
@@ -142,6 +150,9 @@ LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
     case WM_SYSKEYUP:
       logLine("keyup " + std::to_string(wParam));
+      break;
+    case WM_SYSCHAR:
+      if (gSendOnAltS && (wParam == L's' || wParam == L'S')) return 0;  // sent on the key press
       break;
     case WM_CHAR:
       if (wParam == 0x16) logClipboardOffer();  // Ctrl+V: the edit box pastes next
@@ -200,7 +211,7 @@ LRESULT CALLBACK chatProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-// Usage: chat_standin.exe LOGFILE [LEFT TOP WIDTH HEIGHT] [--send-on-enter] [--popup-on-paste]
+// Usage: chat_standin.exe LOGFILE [LEFT TOP WIDTH HEIGHT] [--send-on-enter] [--send-on-alt-s] [--popup-on-paste]
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -210,6 +221,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int i = 2, n = 0; i < argc; ++i) {
     const std::wstring arg = argv[i];
     if (arg == L"--send-on-enter") gSendOnEnter = true;
+    if (arg == L"--send-on-alt-s") gSendOnAltS = true;
     else if (arg == L"--popup-on-paste") gPopupOnPaste = true;
     else if (n < 4) place[n++] = _wtoi(arg.c_str());
   }

@@ -721,9 +721,9 @@ TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
   const std::vector<int> kOrders[] = {
       {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
        kRenameGroup, kDeleteGroup, kChoosePicture, kRemovePicture},
-      {kEnterRule, kCtrlEnterRule, kEveryPartSendKey},
-      {kFontSize, kListWidth, kResident, kF4},
-      {kBackup, kRestore, kAbout, kExit},
+      {kEnterRule, kCtrlEnterRule, kEveryPartSendKey, kProgramTable, kProgramName, kProgramKey, kAddProgram, kRemoveProgram},
+      {kFontSize, kListWidth, kResident, kF4, kHotkey, kHotkeyWin},
+      {kBackup, kRestore, kAbout, kStartWithWindows, kExit},
   };
   auto tab = [&](bool backwards) {
     HWND focus = GetFocus();
@@ -734,7 +734,11 @@ TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
     } else {
       EXPECT_TRUE(settings_->isDialogMessage(msg));
     }
-    return GetDlgCtrlID(GetFocus());
+    // The focus of a combo box that can be typed into is on its edit field.
+    HWND now = GetFocus();
+    wchar_t parentClass[32] = L"";
+    GetClassNameW(GetParent(now), parentClass, 32);
+    return GetDlgCtrlID(std::wstring(parentClass) == L"ComboBox" ? GetParent(now) : now);
   };
   for (int page = 0; page < settings_pages::kCount; ++page) {
     SCOPED_TRACE(page);

@@ -105,6 +105,12 @@ void endLine(std::string& out, bool noBreak) {
   else if (noBreak) out.append("\r\n");
 }
 
+std::string unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
+}
+
 }  // namespace
 
 std::optional<std::string> find(std::string_view file, std::string_view section, std::string_view key) {
@@ -112,10 +118,7 @@ std::optional<std::string> find(std::string_view file, std::string_view section,
   Located at = locate(lines, file, section, key);
   if (!at.keyLine) return std::nullopt;
   const Line& line = lines[*at.keyLine];
-  std::string_view value = keyLine(file.substr(line.begin, line.end - line.begin))->value;
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return std::string(value);
+  return unquoted(keyLine(file.substr(line.begin, line.end - line.begin))->value);
 }
 
 std::string set(std::string_view file, std::string_view section, std::string_view key, std::string_view value) {
@@ -139,6 +142,60 @@ std::string set(std::string_view file, std::string_view section, std::string_vie
   endLine(out, !out.empty() && out.back() != '\n');
   out.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
   return out;
+}
+
+std::vector<std::pair<std::string, std::string>> entries(std::string_view file, std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> out;
+  bool inSection = false, seen = false;
+  for (const Line& line : splitLines(file)) {
+    std::string_view text = file.substr(line.begin, line.end - line.begin);
+    if (auto name = sectionName(text)) {
+      if (inSection) break;
+      inSection = !seen && sameName(*name, section);
+      seen = seen || inSection;
+      continue;
+    }
+    if (!inSection) continue;
+    auto kv = keyLine(text);
+    if (!kv || kv->key.empty()) continue;
+    bool again = false;
+    for (const auto& [key, value] : out) again = again || sameName(key, kv->key);
+    if (!again) out.emplace_back(std::string(kv->key), unquoted(kv->value));
+  }
+  return out;
+}
+
+std::string replaceSection(std::string_view file, std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& keysAndValues) {
+  std::string body;
+  for (const auto& [key, value] : keysAndValues) body.append(key).append("=").append(value).append("\r\n");
+  auto lines = splitLines(file);
+  // The section's lines: from its header to the line before the next header.
+  std::optional<size_t> first, end;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto name = sectionName(file.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    if (!name) continue;
+    if (first) {
+      end = i;
+      break;
+    }
+    if (sameName(*name, section)) first = i;
+  }
+  std::string out;
+  if (!first) {
+    out.append(file);
+    if (body.empty()) return out;
+    if (!out.empty() && out.back() != '\n') out.append("\r\n");
+    return out.append("[").append(section).append("]\r\n").append(body);
+  }
+  const size_t from = lines[*first].begin;
+  const size_t to = end ? lines[*end].begin : file.size();
+  out.append(file.substr(0, from));
+  if (!body.empty()) {
+    out.append(file.substr(from, lines[*first].end - from)).append("\r\n").append(body);
+    if (end) out.append("\r\n");  // a blank line before the next section, as written by hand
+  }
+  return out.append(file.substr(to));
 }
 
 }  // namespace ini_text

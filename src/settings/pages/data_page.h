@@ -3,7 +3,7 @@
 
 #include "settings/pages/page.h"
 
-// "数据": backup and restore of the data folder, about, and the end of the program.
+// "数据": backup and restore of the data folder, about, starting with Windows, and the end of the program.
 class DataPage final : public SettingsPage {
  public:
   DataPage(Host& host, std::wstring dataFolder) : SettingsPage(host), dataFolder_(std::move(dataFolder)) {}
@@ -14,6 +14,7 @@ class DataPage final : public SettingsPage {
   bool onCommand(int id, int code) override;
   void showAbout();
   void restore();
+  void startWithWindows(bool on);
 
   const std::wstring dataFolder_;
 };

@@ -60,6 +60,8 @@ LRESULT SettingsPage::handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (!onBoundCommand(control, HIWORD(wParam))) onCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     }
+    case WM_NOTIFY:
+      return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CTLCOLORSTATIC: {
       // The labels, check boxes and group boxes show the page's own background.
       HDC dc = reinterpret_cast<HDC>(wParam);

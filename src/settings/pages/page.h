@@ -60,6 +60,8 @@ class SettingsPage : public Window<SettingsPage> {
   // A command from a control that is bound to no preference; true when handled.
   virtual bool onCommand(int id, int code) = 0;
   virtual void onDpiChanged() {}
+  // A notification from a control (WM_NOTIFY); the page's result.
+  virtual LRESULT onNotify(const NMHDR&) { return 0; }
 
   HWND addControl(const wchar_t* cls, const wchar_t* caption, DWORD style, int id, DWORD exStyle = 0);
   HWND addButton(int id, const wchar_t* caption);

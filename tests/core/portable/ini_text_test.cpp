@@ -64,3 +64,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(IniTextSections, EntriesAreTheSectionsKeysInOrderFirstLineWinning) {
+  const std::string file = "[A]\r\nx=1\r\n; c=0\r\nnoequals\r\n y = \"2\" \r\nX=3\r\n=4\r\n[B]\r\nz=5\r\n[a]\r\nw=6\r\n";
+  using E = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(ini_text::entries(file, "a"), (E{{"x", "1"}, {"y", "2"}}));
+  EXPECT_EQ(ini_text::entries(file, "B"), (E{{"z", "5"}}));
+  EXPECT_TRUE(ini_text::entries(file, "C").empty());
+  EXPECT_TRUE(ini_text::entries("", "A").empty());
+}
+
+struct SectionCase {
+  const char* name;
+  const char* before;
+  std::vector<std::pair<std::string, std::string>> keys;
+  const char* after;
+};
+
+class IniTextReplaceSection : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(IniTextReplaceSection, OnlyThatSectionChanges) {
+  const SectionCase& c = GetParam();
+  EXPECT_EQ(ini_text::replaceSection(c.before, "S", c.keys), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniTextReplaceSection,
+    ::testing::Values(
+        SectionCase{"NewFile", "", {{"a", "1"}}, "[S]\r\na=1\r\n"},
+        SectionCase{"AddedAtTheEnd", "[T]\r\nk=9", {{"a", "1"}, {"b", "2"}}, "[T]\r\nk=9\r\n[S]\r\na=1\r\nb=2\r\n"},
+        SectionCase{"ReplacedWhereItWas", "[T]\r\nk=9\r\n[s]\r\nold=1\r\n\r\n[U]\r\nm=8\r\n", {{"a", "1"}},
+                    "[T]\r\nk=9\r\n[s]\r\na=1\r\n\r\n[U]\r\nm=8\r\n"},
+        SectionCase{"RemovedWithNoKeys", "[T]\r\nk=9\r\n[S]\r\nold=1\r\n[U]\r\nm=8\r\n", {}, "[T]\r\nk=9\r\n[U]\r\nm=8\r\n"},
+        SectionCase{"NothingToRemove", "[T]\r\nk=9", {}, "[T]\r\nk=9"},
+        SectionCase{"LastSectionWithoutBreak", "[S]\r\nold=1", {{"a", "1"}}, "[S]\r\na=1\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

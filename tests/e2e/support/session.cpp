@@ -91,9 +91,9 @@ ChatStandin::~ChatStandin() {
   if (!logPath_.empty()) DeleteFileW(logPath_.c_str());
 }
 
-bool ChatStandin::start(const std::wstring& options) {
+bool ChatStandin::start(const std::wstring& options, const std::wstring& exe, const std::wstring& place) {
   logPath_ = temporaryFile(L"cht");
-  if (!process_.start(chatStandinExe(), L"\"" + logPath_ + L"\" 100 100 600 300 " + options)) return false;
+  if (!process_.start(exe.empty() ? chatStandinExe() : exe, L"\"" + logPath_ + L"\" " + place + L" " + options)) return false;
   if (!waitUntil([&] { return (window_ = findTopWindow(process_.pid(), kChatClass)) != nullptr; })) return false;
   edit_ = FindWindowExW(window_, nullptr, L"Edit", nullptr);
   if (!waitUntil([&] { return mark() > 0; })) return false;

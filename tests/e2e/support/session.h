@@ -35,8 +35,9 @@ class ChatStandin {
   ~ChatStandin();
 
   // Starts it and waits until it is the foreground window with its edit box focused; `options` are the
-  // stand-in's own (see chat_standin.cpp), e.g. L"--send-on-enter".
-  bool start(const std::wstring& options = L"");
+  // stand-in's own (see chat_standin.cpp), e.g. L"--send-on-enter". `exe` runs a copy of the stand-in under
+  // another name (a second chat program), `place` is its "x y width height".
+  bool start(const std::wstring& options = L"", const std::wstring& exe = L"", const std::wstring& place = L"100 100 600 300");
   HWND window() const { return window_; }
   HWND edit() const { return edit_; }
   DWORD pid() const { return process_.pid(); }
