@@ -56,6 +56,8 @@ inline constexpr int kHotkey = 208;           // the hotkey box
 inline constexpr int kHotkeyWin = 209;        // Win
 inline constexpr int kHotkeyStatus = 210;     // a key taken by another program is reported here
 inline constexpr int kStartWithWindows = 211;  // 开机自动启动
+inline constexpr int kInsertLabel = 220;       // 插入：
+inline constexpr int kFirstInsertMark = 221;   // the buttons {日期} {时间} {星期} {剪贴板} {光标}, in that order
 }  // namespace settings_ids
 
 // The pages, in the order of their tabs.

@@ -168,7 +168,8 @@ TEST_F(Settings, KeyboardAloneWorksItLikeADialog) {
   ASSERT_TRUE(waitUntil([&] { return textOf(editor) == opening; }));
 
   // Along the phrase page's layout, row by row from the top, then the tab control and round again.
-  const std::vector<int> forward{kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup, kDeleteGroup,
+  const std::vector<int> forward{kFirstInsertMark, kFirstInsertMark + 1, kFirstInsertMark + 2, kFirstInsertMark + 3,
+                                 kFirstInsertMark + 4, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup, kRenameGroup, kDeleteGroup,
                                  kChoosePicture, kRemovePicture, kTabs, kNumberList, kClear, kAdd, kModify, kDelete, kEditor};
   EXPECT_EQ(tabAlong(L"Tab", forward), forward);
   const std::vector<int> back{kDelete, kModify, kAdd};

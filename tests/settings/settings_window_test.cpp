@@ -342,6 +342,23 @@ TEST_F(SettingsWindowTest, OpensOnTheFirstStoredPhrase) {
   EXPECT_TRUE(messages_.shown().empty());
 }
 
+// Each mark button puts its mark where the editor's selection is, replacing what is selected.
+TEST_F(SettingsWindowTest, MarkButtonsInsertTheirMarksAtTheCaret) {
+  storePhrases({L"您好，再见"});
+  ASSERT_NE(open(), nullptr);
+  const SettingsControls c = controls();
+  EXPECT_EQ(ui::windowText(control(kFirstInsertMark + 3)), L"{剪贴板}");
+  SendMessageW(control(kEditor), EM_SETSEL, 3, 3);  // after "您好，"
+  c.click(kFirstInsertMark);                        // {日期}
+  c.click(kFirstInsertMark + 4);                    // {光标}
+  EXPECT_EQ(c.editorText(), L"您好，{日期}{光标}再见");
+  EXPECT_EQ(GetFocus(), control(kEditor));
+  SendMessageW(control(kEditor), EM_SETSEL, 0, -1);
+  c.click(kFirstInsertMark + 3);
+  EXPECT_EQ(c.editorText(), L"{剪贴板}");
+  EXPECT_EQ(storedPhrases(), (std::vector<std::wstring>{L"您好，再见"})) << "inserting changes only the editor";
+}
+
 TEST_F(SettingsWindowTest, MissingStoreIsCreatedEmptyWithoutSeeds) {
   ASSERT_NE(open(), nullptr);
   const SettingsControls c = controls();
@@ -704,7 +721,7 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
     return settings_->isDialogMessage(msg);
   };
   EXPECT_TRUE(key(WM_KEYDOWN, VK_TAB, kEditor));
-  EXPECT_EQ(GetFocus(), control(kMostUsedFirst));
+  EXPECT_EQ(GetFocus(), control(kFirstInsertMark));
   EXPECT_TRUE(key(WM_KEYDOWN, VK_ESCAPE, kEditor));
   EXPECT_TRUE(settings_->isOpen());
 
@@ -719,7 +736,8 @@ TEST_F(SettingsWindowTest, DialogKeysFromTheMessageLoop) {
 TEST_F(SettingsWindowTest, TabFollowsTheLayoutOfEachPage) {
   ASSERT_NE(open(), nullptr);
   const std::vector<int> kOrders[] = {
-      {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
+      {kNumberList, kClear, kAdd, kModify, kDelete, kEditor, kFirstInsertMark, kFirstInsertMark + 1, kFirstInsertMark + 2,
+       kFirstInsertMark + 3, kFirstInsertMark + 4, kMostUsedFirst, kImport, kExport, kGroup, kAddGroup,
        kRenameGroup, kDeleteGroup, kChoosePicture, kRemovePicture},
       {kEnterRule, kCtrlEnterRule, kEveryPartSendKey, kProgramTable, kProgramName, kProgramKey, kAddProgram, kRemoveProgram},
       {kFontSize, kListWidth, kResident, kF4, kHotkey, kHotkeyWin},

@@ -10,6 +10,9 @@
 // Only these exact names are marks; any other text in braces is sent as written. What a mark is replaced
 // with is not read again for marks (a clipboard holding "{日期}" is pasted as it is).
 
+// Every mark as it is written in a phrase, in the order the phrase editor offers them.
+inline constexpr std::wstring_view kPlaceholderMarks[] = {L"{日期}", L"{时间}", L"{星期}", L"{剪贴板}", L"{光标}"};
+
 // The local time of the send, as the calendar shows it.
 struct SendMoment {
   int year = 2000, month = 1, day = 1;

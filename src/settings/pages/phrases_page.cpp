@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/files.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "send/portable/placeholders.h"
 #include "settings/phrase_transfer.h"
 #include "settings/settings_ids.h"
 
@@ -55,6 +57,13 @@ layout::Item PhrasesPage::createControls() {
   editor_ = addControl(WC_EDITW, L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, kEditor,
                        WS_EX_CLIENTEDGE);
   SendMessageW(editor_, EM_SETLIMITTEXT, 0, 0);  // 0: as long as the system allows
+  HWND insertLabel = addLabel(kInsertLabel, L"插入：");
+  std::vector<layout::Item> insertRow{layout::cell(insertLabel, 40, 24)};
+  for (size_t i = 0; i < std::size(kPlaceholderMarks); ++i) {
+    const std::wstring mark(kPlaceholderMarks[i]);
+    insertRow.push_back(layout::cell(addButton(kFirstInsertMark + static_cast<int>(i), mark.c_str()), 64, 24));
+  }
+  insertRow.push_back(layout::stretch());
   HWND mostUsedFirst = addCheckBox(kMostUsedFirst, L"常用优先");
   bindCheckBox(mostUsedFirst, PreferenceId::mostUsedFirst);
   HWND import = addButton(kImport, L"导入");
@@ -73,6 +82,7 @@ layout::Item PhrasesPage::createControls() {
       row({cell(numberLabel, 40, 24), dropDown(numberList_, 68, 24, 200), stretch(), cell(clear, 64, 24),
            cell(add_, 64, 24), cell(modify, 64, 24), cell(remove, 64, 24)}),
       cell(editor_, 500, 300),
+      row(std::move(insertRow)),
       row({cell(mostUsedFirst, 93, 20), stretch(), cell(import, 64, 24), cell(exportButton, 64, 24)}),
       row({cell(groupLabel, 40, 24), dropDown(group_, 220, 24, 200), stretch(), cell(addGroup, 64, 24),
            cell(renameGroup, 64, 24), cell(deleteGroup, 64, 24)}),
@@ -81,6 +91,11 @@ layout::Item PhrasesPage::createControls() {
 }
 
 bool PhrasesPage::onCommand(int id, int code) {
+  const int mark = id - kFirstInsertMark;
+  if (mark >= 0 && mark < static_cast<int>(std::size(kPlaceholderMarks))) {
+    if (code == BN_CLICKED) insertMark(kPlaceholderMarks[static_cast<size_t>(mark)]);
+    return true;
+  }
   if (id == kNumberList) {
     if (code == CBN_SELCHANGE) onNumberChosen();
     return true;
@@ -333,6 +348,13 @@ void PhrasesPage::deletePhrase() {
   focusEditor();
   showMessage(L"已删除！", L"【删除】");
   host_.phrasesChanged();
+}
+
+// The mark replaces what is selected in the editor, as typing it would.
+void PhrasesPage::insertMark(std::wstring_view mark) {
+  const std::wstring text(mark);
+  SendMessageW(editor_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  focusEditor();
 }
 
 void PhrasesPage::clearEditor() {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/handles.h"
@@ -60,6 +61,7 @@ class PhrasesPage final : public SettingsPage {
   void modifyPhrase();
   void deletePhrase();
   void clearEditor();
+  void insertMark(std::wstring_view mark);
   void importPhrases();
   void exportPhrases();
   void choosePicture();
