@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_clock.h"
 #include "core/handles.h"
+#include "pictures/picture_send.h"
 #include "send/send_pipeline.h"
 
 namespace {
@@ -99,6 +101,27 @@ bool screenshotIsBack() {
 
 }  // namespace
 
+// A 64 × 64 picture as a file, as a phrase's picture is kept.
+std::wstring writeBenchPicture() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"tavolin_send_bench.bmp";
+  constexpr int side = 64;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{sizeof(info), side, side, 1, 32, BI_RGB};
+  std::vector<DWORD> pixels(side * side, 0x00C04020);
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size() * sizeof(DWORD));
+  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(out, &file, sizeof(file), &written, nullptr);
+  WriteFile(out, &info, sizeof(info), &written, nullptr);
+  WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size() * sizeof(DWORD)), &written, nullptr);
+  CloseHandle(out);
+  return path;
+}
+
 int main() {
   // A chat-like window in this process with the focus: it pastes each phrase during the send's wait, as
   // a quick target does in real use.
@@ -136,6 +159,21 @@ int main() {
     const Figures restore = measure(nothing, [&] { snapshot.restore(); });
     std::printf("send_bench:   own work (medians): save %.2f ms, restore %.2f ms\n", save.median, restore.median);
   }
+  // A phrase with a picture: the text, then the picture, each a whole send under the one guard of the click.
+  // The bench's edit box reads no picture, so the picture's part waits out the promised read (1 s) before the
+  // user's clipboard goes back; a chat window that takes the picture ends that wait when it reads it.
+  const std::wstring picture = writeBenchPicture();
+  bool bundlesSent = true;
+  const Figures bundle = measure(putUserText, [&] {
+    SendGuard g = SendGuard::ofForeground();
+    std::optional<ClipboardContent> content;
+    bundlesSent = sendPhrase(phrase, SendKey::none, g) == SendOutcome::sent && (content = pictureContent(picture)) &&
+                  sendContent(std::move(*content), SendKey::enter, g) == SendOutcome::sent && bundlesSent;
+  });
+  std::printf("send_bench: a phrase with a 64x64 picture, %d sends: median %.2f ms (%.3f x two waits), p95 %.2f ms%s\n",
+              sends, bundle.median, bundle.median / 80.0, bundle.p95, bundlesSent ? "" : " (some sends failed)");
+  DeleteFileW(picture.c_str());
+
   putScreenshot();
   for (int i = 0; i < 3; ++i) sendText(phrase, SendKey::enter);
   std::printf("send_bench: screenshot back pixel for pixel after sends: %s\n", screenshotIsBack() ? "yes" : "NO");
