@@ -10,6 +10,7 @@
 #include "e2e/support/clipboard.h"
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
+#include "e2e/support/picture_slots.h"
 #include "e2e/support/screenshot.h"
 #include "pictures/picture_fixtures.h"
 
@@ -18,25 +19,7 @@ namespace {
 
 constexpr wchar_t kPanelClass[] = L"TavolinPicturePanel";
 
-std::wstring pictureIni() { return dataFolderPath() + L"\\Picture\\Picture.ini"; }
-std::wstring record(int slot) { return SettingsFile::read(pictureIni(), L"Picture", std::to_wstring(slot)); }
-
 bool shown(HWND window) { return IsWindow(window) && IsWindowVisible(window); }
-
-// The colour on screen at a point: 0xRRGGBB.
-uint32_t screenPixel(POINT p) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF c = GetPixel(screen, p.x, p.y);
-  ReleaseDC(nullptr, screen);
-  return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
-}
-
-// A point in the lower right quarter of a slot's box, where picture_fixtures::kPng is red.
-POINT redPartOf(HWND box) {
-  const RECT r = windowRect(box);
-  return {r.left + (r.right - r.left) * 3 / 4, r.top + (r.bottom - r.top) * 3 / 4};
-}
-constexpr uint32_t kPngRed = 0xE03020;
 
 // The texts of a dialog's static controls, joined.
 std::wstring staticTexts(HWND dialog) {

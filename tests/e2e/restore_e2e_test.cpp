@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "e2e/support/fixture.h"
 #include "e2e/support/input.h"
+#include "e2e/support/picture_slots.h"
 #include "e2e/support/screenshot.h"
 #include "e2e/support/settings_controls.h"
 #include "pictures/picture_fixtures.h"
@@ -21,22 +22,6 @@ namespace e2e {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"TavolinPicturePanel";
-constexpr uint32_t kPngRed = 0xE03020;  // the lower right quarter of picture_fixtures::kPng
-
-std::wstring pictureIni() { return dataFolderPath() + L"\\Picture\\Picture.ini"; }
-std::wstring record(int slot) { return SettingsFile::read(pictureIni(), L"Picture", std::to_wstring(slot)); }
-
-uint32_t screenPixel(POINT p) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF c = GetPixel(screen, p.x, p.y);
-  ReleaseDC(nullptr, screen);
-  return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
-}
-
-POINT redPartOf(HWND box) {
-  const RECT r = windowRect(box);
-  return {r.left + (r.right - r.left) * 3 / 4, r.top + (r.bottom - r.top) * 3 / 4};
-}
 
 // The backups on the desktop, newest last by name (the name holds the time).
 std::vector<std::wstring> desktopBackups() {
